@@ -1,0 +1,43 @@
+#pragma once
+// What a front end provides to the console: show the screen, give keys, play notes, tell time.
+#include <chrono>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "key.h"
+#include "screen.h"
+#include "tune.h"
+
+namespace con {
+
+class Device {
+ public:
+  virtual ~Device() = default;
+
+  // Shows the screen as it stands. `wait_point` is true once per wait of the program (a key
+  // read, the start of a line input, a poll, a delay, a tune): the moments snapshots record.
+  virtual void present(const Screen& screen, bool wait_point) = 0;
+
+  // The next key, waiting at most `timeout` (no value: without limit); no value when none came.
+  // Throws ProgramExit when the input ran out or the run was ended (signal, window closed).
+  virtual std::optional<Key> next_key(std::optional<std::chrono::milliseconds> timeout) = 0;
+
+  // Waits `seconds` (a virtual clock may just advance); keys typed meanwhile stay queued.
+  virtual void pause(double seconds) = 0;
+
+  // Plays the notes and returns when they have sounded (or their time has passed).
+  virtual void play(const std::vector<Note>& notes) = 0;
+
+  // The time of day in seconds since midnight.
+  virtual double seconds_since_midnight() = 0;
+
+  // Whether the 640 x 350 graphics screen can be shown.
+  virtual bool has_graphics() const { return true; }
+
+  // Text as it is written, in CP866, '\n' for a line end (for the plain transcript of filter
+  // use); most devices ignore it.
+  virtual void transcript(std::string_view) {}
+};
+
+}  // namespace con

@@ -1,0 +1,13 @@
+// Builds without SDL2 have no window front end.
+#include "../errors.h"
+#include "window_device.h"
+
+namespace con {
+
+bool window_available() { return false; }
+
+std::unique_ptr<Device> make_window_device(const WindowOptions&) {
+  throw ProgramExit(exit_usage, "this build has no window front end");
+}
+
+}  // namespace con

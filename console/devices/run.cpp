@@ -1,0 +1,271 @@
+#include "run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <new>
+#include <regex>
+#include <sstream>
+
+#include "../errors.h"
+#include "../key_script.h"
+#include "filter_device.h"
+#include "headless_device.h"
+#include "recording_device.h"
+#include "signals.h"
+#include "snapshot_files.h"
+#include "terminal_device.h"
+#include "window_device.h"
+
+namespace con {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Options {
+  std::string display;  // "", terminal, window, none
+  std::optional<std::string> keys, keys_file;
+  std::optional<double> clock;
+  std::string graphics = "auto";
+  std::optional<fs::path> snapshots, screen;
+  bool help = false;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+std::string usage(std::string_view name) {
+  std::ostringstream u;
+  u << "usage: " << name << " [options]\n"
+    << "  --display=terminal|window|none   front end (--terminal, --window: the same)\n"
+    << "  --keys=SCRIPT                    keys typed before the keyboard, e.g. 'abc{Enter}{Esc}'\n"
+    << "  --keys-file=FILE                 the same, read from a file (line breaks ignored)\n"
+    << "  --clock=SECONDS                  time of day at start, seconds since midnight\n"
+    << "  --graphics=auto|kitty|sixel|braille  how the terminal shows the graphics screen\n"
+    << "  --snapshots=DIR                  write NNNN.txt/.attr/.png at every wait\n"
+    << "  --screen=FILE                    write the last screen as text at the end\n"
+    << "  --help                           this text\n"
+    << "Key names: {Enter} {Esc} {Space} {Tab} {Backspace} {Up} {Down} {Left} {Right} {Home}\n"
+    << "  {End} {PgUp} {PgDn} {Ins} {Del} {F1}..{F12} {Ctrl+A}..{Ctrl+Z} {Ctrl+Break}; {{ is {\n";
+  return u.str();
+}
+
+void set_display(Options& o, const std::string& value) {
+  if (value != "terminal" && value != "window" && value != "none")
+    throw UsageError{"--display must be terminal, window or none"};
+  if (!o.display.empty() && o.display != value)
+    throw UsageError{"contradictory front ends: " + o.display + " and " + value};
+  o.display = value;
+}
+
+Options parse_options(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const auto eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const bool has_value = eq != std::string::npos;
+    const std::string value = has_value ? arg.substr(eq + 1) : "";
+    auto need_value = [&] {
+      if (!has_value) throw UsageError{name + " needs a value (" + name + "=...)"};
+    };
+    auto no_value = [&] {
+      if (has_value) throw UsageError{name + " takes no value"};
+    };
+    if (name == "--help" || name == "-h") {
+      no_value();
+      o.help = true;
+    } else if (name == "--display") {
+      need_value();
+      set_display(o, value);
+    } else if (name == "--terminal") {
+      no_value();
+      set_display(o, "terminal");
+    } else if (name == "--window") {
+      no_value();
+      set_display(o, "window");
+    } else if (name == "--keys") {
+      need_value();
+      if (o.keys) throw UsageError{"--keys given twice"};
+      o.keys = value;
+    } else if (name == "--keys-file") {
+      need_value();
+      if (o.keys_file) throw UsageError{"--keys-file given twice"};
+      o.keys_file = value;
+    } else if (name == "--clock") {
+      need_value();
+      char* end = nullptr;
+      const double s = std::strtod(value.c_str(), &end);
+      if (value.empty() || *end != '\0' || !(s >= 0 && s < 86400))
+        throw UsageError{"--clock must be seconds since midnight, 0 to 86399"};
+      o.clock = s;
+    } else if (name == "--graphics") {
+      need_value();
+      if (value != "auto" && value != "kitty" && value != "sixel" && value != "braille")
+        throw UsageError{"--graphics must be auto, kitty, sixel or braille"};
+      o.graphics = value;
+    } else if (name == "--snapshots") {
+      need_value();
+      if (value.empty()) throw UsageError{"--snapshots needs a directory"};
+      o.snapshots = value;
+    } else if (name == "--screen") {
+      need_value();
+      if (value.empty()) throw UsageError{"--screen needs a file name"};
+      o.screen = value;
+    } else {
+      throw UsageError{"unknown option: " + arg};
+    }
+  }
+  if (o.keys && o.keys_file) throw UsageError{"--keys and --keys-file cannot be used together"};
+  return o;
+}
+
+std::deque<Key> script_keys(const Options& o) {
+  std::string text;
+  bool file = false;
+  if (o.keys) {
+    text = *o.keys;
+  } else if (o.keys_file) {
+    std::ifstream in(*o.keys_file, std::ios::binary);
+    if (!in) throw UsageError{"cannot read the keys file " + *o.keys_file};
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    file = true;
+  } else {
+    return {};
+  }
+  try {
+    const auto keys = parse_key_script(text, file);
+    return std::deque<Key>(keys.begin(), keys.end());
+  } catch (const KeyScriptError& e) {
+    throw UsageError{std::string("bad key script: ") + e.what()};
+  }
+}
+
+bool has_display() {
+  const char* x = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (w && *w);
+}
+
+std::unique_ptr<Device> make_front_end(const ProgramInfo& info, const Options& o,
+                                       std::deque<Key> keys) {
+  const bool terminal_io = isatty(0) && isatty(1);
+  std::string chosen = o.display;
+  if (chosen.empty()) {
+    if (terminal_io)
+      chosen = "terminal";
+    else if (info.filter_use && !isatty(0))
+      chosen = "filter";
+    else if (has_display() && window_available())
+      chosen = "window";
+    else
+      throw UsageError{"no terminal and no display: run headless with --display=none --keys=..."};
+  }
+  if (chosen == "none") return make_headless_device(std::move(keys), o.clock);
+  if (chosen == "filter") {
+    if (!keys.empty()) throw UsageError{"--keys needs a terminal or --display=none"};
+    return make_filter_device(o.clock);
+  }
+  if (chosen == "window") {
+    if (!window_available())
+      throw UsageError{"this build has no window front end (it was built without SDL2)"};
+    if (!has_display()) throw UsageError{"--display=window needs a display (DISPLAY is not set)"};
+    return make_window_device(WindowOptions{std::move(keys), o.clock});
+  }
+  if (!terminal_io) throw UsageError{"--display=terminal needs stdin and stdout on a terminal"};
+  return make_terminal_device(TerminalOptions{std::move(keys), o.clock, o.graphics});
+}
+
+// A closed standard descriptor is reopened on /dev/null, so no file of the program takes it.
+void reopen_standard_descriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    const int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null_fd >= 0 && null_fd != fd) {
+      dup2(null_fd, fd);
+      close(null_fd);
+    }
+  }
+}
+
+void prepare_snapshot_dir(const fs::path& dir) {
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir)) throw UsageError{"cannot create the snapshot directory " + dir.string()};
+  static const std::regex numbered(R"(\d{4}\.(txt|attr|png))");
+  for (const auto& entry : fs::directory_iterator(dir, ec))
+    if (std::regex_match(entry.path().filename().string(), numbered)) fs::remove(entry.path(), ec);
+}
+
+}  // namespace
+
+int run_program(int argc, char** argv, const ProgramInfo& info,
+                const std::function<void(Console&)>& body) {
+  reopen_standard_descriptors();
+  signal(SIGPIPE, SIG_IGN);
+  Options options;
+  std::unique_ptr<Device> front_end;
+  try {
+    options = parse_options(argc, argv);
+    if (options.help) {
+      std::cout << usage(info.name);
+      return 0;
+    }
+    if (options.snapshots) prepare_snapshot_dir(*options.snapshots);
+    install_termination_handlers();
+    front_end = make_front_end(info, options, script_keys(options));
+  } catch (const UsageError& e) {
+    std::cerr << info.name << ": " << e.message << "\n" << usage(info.name);
+    return exit_usage;
+  }
+
+  RecordingDevice device(std::move(front_end), options.snapshots, options.screen.has_value());
+  Console console(device, info.style);
+  int status = 0;
+  std::string message;
+  auto report = [&](int number, int position) {
+    message = console.report_runtime_error(number, position);
+    console.refresh();
+    status = number;
+  };
+  try {
+    try {
+      body(console);
+    } catch (const std::bad_alloc&) {
+      report(7, 0);
+    }
+  } catch (const RuntimeError& e) {
+    report(e.number, e.position);
+  } catch (const ProgramExit& e) {
+    status = e.status;
+    message = e.message;
+  }
+  const std::optional<Screen> final_screen = device.last_screen();
+  if (info.restore_mode_at_end) {
+    console.restore_start_mode();
+    try {
+      console.refresh();
+    } catch (const ProgramExit&) {
+    }
+  }
+  device.close_inner();
+  if (!message.empty()) std::cerr << message << "\n";
+  if (device.snapshot_failed()) std::cerr << info.name << ": some snapshot files could not be written\n";
+  if (options.screen) {
+    std::ofstream out(*options.screen, std::ios::binary);
+    out << screen_text(final_screen ? *final_screen : console.screen());
+    if (!out) std::cerr << info.name << ": cannot write " << options.screen->string() << "\n";
+  }
+  return status;
+}
+
+}  // namespace con

@@ -1,0 +1,18 @@
+#pragma once
+// The files a snapshot is made of: the text cells as UTF-8 lines, the attributes as hex, and in
+// mode 9 the pixels as a PNG in the PC palette.
+#include <filesystem>
+#include <string>
+
+#include "../screen.h"
+
+namespace con {
+
+// 25 lines, each ended by LF; blanks at line ends dropped; control codes as the PC's symbols.
+std::string screen_text(const Screen& screen);
+// 25 lines of 80 upper-case two-digit hex attribute bytes separated by single blanks.
+std::string screen_attributes(const Screen& screen);
+// Writes the 640 x 350 picture as an 8-bit RGB PNG; false when the file cannot be written.
+bool write_png(const std::filesystem::path& file, const Screen& screen);
+
+}  // namespace con

@@ -1,0 +1,25 @@
+#pragma once
+// The terminal front end: the screen model shown in the user's terminal through ncursesw.
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "../device.h"
+
+namespace con {
+
+struct TerminalOptions {
+  std::deque<Key> typed_ahead;          // keys from --keys, taken before the keyboard
+  std::optional<double> clock_start;    // --clock: seconds since midnight at start
+  std::string graphics = "auto";        // --graphics: auto, kitty, sixel, braille
+};
+
+// Takes over the terminal (raw keys, alternate screen, colours). Destroying the device
+// restores the terminal as it was and leaves the last screen readable as plain text.
+std::unique_ptr<Device> make_terminal_device(const TerminalOptions& options);
+
+// Restores the terminal from a crash handler: async-signal-safe, idempotent.
+void emergency_terminal_restore();
+
+}  // namespace con

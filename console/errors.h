@@ -1,0 +1,33 @@
+#pragma once
+// The ways a program run can end early, as values carried by exceptions.
+#include <stdexcept>
+#include <string>
+
+namespace con {
+
+// A run-time failure of the PC runtime: 5 invalid operation, 6 overflow, 7 out of memory,
+// 11 division by zero, 53 file not found, 54 bad file mode. `position` is the place where the
+// failure was detected (a source line), shown in the report after "pgm-ctr:".
+struct RuntimeError : std::runtime_error {
+  RuntimeError(int number, int position)
+      : std::runtime_error("run-time error " + std::to_string(number)), number(number),
+        position(position) {}
+  int number;
+  int position;
+};
+
+// The end of the run with a given exit status: Ctrl+Break (255), a termination signal
+// (128 + signal), input that ran out (124), an error stop of the line-buffer console.
+// `message` is written to stderr once the terminal is restored (may be empty).
+struct ProgramExit : std::runtime_error {
+  ProgramExit(int status, std::string message)
+      : std::runtime_error(message), status(status), message(std::move(message)) {}
+  int status;
+  std::string message;
+};
+
+inline constexpr int exit_break = 255;
+inline constexpr int exit_input_ran_out = 124;
+inline constexpr int exit_usage = 2;
+
+}  // namespace con

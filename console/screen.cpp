@@ -1,0 +1,40 @@
+#include "screen.h"
+
+#include "font_8x14.h"
+
+namespace con {
+
+std::uint8_t make_attribute(int foreground, int background) {
+  int fg = foreground & 31;
+  int attr = (fg & 15) | ((background & 7) << 4);
+  if (fg >= 16) attr |= 0x80;
+  return static_cast<std::uint8_t>(attr);
+}
+
+std::uint32_t pc_rgb(int colour) {
+  static constexpr std::uint32_t palette[16] = {
+      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  return palette[colour & 15];
+}
+
+std::vector<std::uint8_t> render_pixels(const Screen& screen) {
+  if (screen.graphics() && screen.pixels.size() == Screen::width * Screen::height)
+    return screen.pixels;
+  std::vector<std::uint8_t> out(Screen::width * Screen::height, 0);
+  for (int row = 1; row <= Screen::rows; ++row) {
+    for (int col = 1; col <= Screen::cols; ++col) {
+      const Cell& c = screen.cell(row, col);
+      const std::uint8_t fg = c.attr & 15, bg = (c.attr >> 4) & 7;
+      for (int y = 0; y < Screen::cell_height; ++y) {
+        const std::uint8_t bits = font_8x14[c.ch][y];
+        std::uint8_t* line = &out[((row - 1) * Screen::cell_height + y) * Screen::width +
+                                  (col - 1) * Screen::cell_width];
+        for (int x = 0; x < Screen::cell_width; ++x) line[x] = (bits & (0x80 >> x)) ? fg : bg;
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace con

@@ -1,0 +1,131 @@
+// The run contract through a small console program: flags, key scripts, snapshots, the last
+// screen, exit statuses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "support/e2e.h"
+
+namespace {
+
+const std::string demo = DEMO_BIN;
+
+e2e::Run headless(const std::string& keys, const std::filesystem::path& dir,
+                  std::vector<std::string> extra = {}) {
+  std::vector<std::string> args{"--display=none", "--keys=" + keys,
+                                "--snapshots=" + (dir / "shots").string(),
+                                "--screen=" + (dir / "screen.txt").string()};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return e2e::run(demo, args);
+}
+
+TEST(RunContract, RefusedCommandLinesExitTwoWithUsage) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"--bogus"},
+      {"--display=none", "--display=terminal"},
+      {"--terminal", "--window"},
+      {"--display=none", "--keys=a", "--keys-file=/dev/null"},
+      {"--display=none", "--keys={Nope}"},
+      {"--display=none", "--keys={Enter"},
+      {"--display=none", "--keys=\xE2\x82\xAC"},  // the euro sign has no CP866 byte
+      {"--display=none", "--clock=abc"},
+      {"--display=none", "--clock=86400"},
+      {"--display=none", "--graphics=vga"},
+      {"--display=none", "--keys-file=/nonexistent/keys"},
+      {"--display=hologram"},
+  };
+  for (const auto& args : refused) {
+    const auto r = e2e::run(demo, args);
+    EXPECT_EQ(r.status, 2) << args.back();
+    EXPECT_NE(r.err.find("usage:"), std::string::npos) << args.back();
+  }
+  const auto bad_key = e2e::run(demo, {"--display=none", "--keys=ab{Nope}"});
+  EXPECT_NE(bad_key.err.find("position 3"), std::string::npos) << bad_key.err;
+}
+
+TEST(RunContract, HelpPrintsUsageAndExitsZero) {
+  const auto r = e2e::run(demo, {"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("--display=terminal|window|none"), std::string::npos);
+}
+
+TEST(RunContract, NoTerminalNoDisplayIsRefusedNamingHeadless) {
+  e2e::RunOptions no_display;
+  no_display.env = {"DISPLAY=", "WAYLAND_DISPLAY="};
+  const auto r = e2e::run(demo, {}, no_display);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--display=none --keys="), std::string::npos) << r.err;
+}
+
+TEST(RunContract, KeysRunningOutEndWith124AfterTheSnapshotOfThatWait) {
+  const auto dir = e2e::fresh_dir();
+  const auto r = headless("Ивак{Backspace}н", dir);
+  EXPECT_EQ(r.status, 124);
+  EXPECT_NE(r.err.find("keys ran out"), std::string::npos);
+  const auto shots = e2e::snapshots(dir / "shots");
+  ASSERT_EQ(shots.size(), 1u);  // the line input, once its prompt is written
+  const auto text = e2e::snapshot_text(shots[0]);
+  ASSERT_EQ(text.size(), 25u);
+  EXPECT_EQ(text[0], "┌──────────┐");
+  EXPECT_EQ(text[3], "Имя ?");  // blanks at the end of a line are dropped
+  // The last screen shows the line as typed, with Backspace applied.
+  const auto screen = e2e::read_file(dir / "screen.txt");
+  EXPECT_NE(screen.find("Имя ? Иван"), std::string::npos) << screen;
+}
+
+TEST(RunContract, SnapshotsFollowTheWaitsAndSkipUnchangedScreens) {
+  const auto dir = e2e::fresh_dir();
+  const auto r = headless("Ян{Enter}12.5abc{Enter}g{Up}x{Up}{Enter}q", dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto shots = e2e::snapshots(dir / "shots");
+  // name input, number input, read_keys, first poll, poll after "^", poll after second "^",
+  // delay (text screen again), and the last read_keys after "Конец" (the tune shows the same
+  // screen as the delay and is skipped).
+  ASSERT_EQ(shots.size(), 8u);
+  EXPECT_EQ(e2e::snapshot_text(shots[2])[6], " 12.5");
+  EXPECT_EQ(e2e::snapshot_text(shots[2])[5], "Число? 12.5abc");
+  const auto attr = e2e::snapshot_attr(shots[0]);
+  ASSERT_EQ(attr.size(), 25u);
+  ASSERT_EQ(attr[0].size(), 80u);
+  EXPECT_EQ(attr[0][0], 0x17);   // light grey on blue
+  EXPECT_EQ(attr[24][79], 0x17);  // cleared to the background in force
+  // Graphics snapshots carry a PNG; text ones do not.
+  EXPECT_FALSE(std::filesystem::exists(shots[2].string() + ".png"));
+  EXPECT_TRUE(std::filesystem::exists(shots[3].string() + ".png"));
+  EXPECT_EQ(e2e::snapshot_text(shots[3])[2], " H(T0)");
+  EXPECT_EQ(e2e::snapshot_text(shots[5])[2], " H(T0)^^");
+  EXPECT_EQ(e2e::snapshot_attr(shots[3])[2][1], 0x0F);  // text colour 15, background 0
+  EXPECT_EQ(e2e::snapshot_attr(shots[3])[0][0], 0x07);  // unwritten
+  const auto last = e2e::snapshot_text(shots.back());
+  EXPECT_EQ(last[0], "Конец");
+}
+
+TEST(RunContract, RunTimeErrorIsReportedOnScreenAndStderrWithItsNumberAsStatus) {
+  const auto dir = e2e::fresh_dir();
+  const auto r = headless("{Enter}11{Enter}", dir);
+  EXPECT_EQ(r.status, 11);
+  EXPECT_EQ(r.err.rfind("Error 11  at pgm-ctr: ", 0), 0u) << r.err;
+  const auto screen = e2e::read_file(dir / "screen.txt");
+  EXPECT_NE(screen.find("\nError 11  at pgm-ctr: "), std::string::npos) << screen;
+}
+
+TEST(RunContract, CtrlBreakEndsWith255) {
+  const auto dir = e2e::fresh_dir();
+  EXPECT_EQ(headless("ab{Ctrl+C}", dir).status, 255);
+  EXPECT_EQ(headless("{Enter}1{Enter}{Ctrl+Break}", dir).status, 255);
+}
+
+TEST(RunContract, KeysFileIgnoresLineBreaksAndClosedStdioIsHarmless) {
+  const auto dir = e2e::fresh_dir();
+  {
+    std::ofstream keys(dir / "keys");
+    keys << "Ян{Enter}\n7{Enter}\nz\nq";
+  }
+  const auto r = e2e::run("/bin/sh", {"-c", demo + " --display=none --keys-file=" +
+                                                (dir / "keys").string() + " --screen=" +
+                                                (dir / "s.txt").string() + " <&- >&- 2>&-; echo $?"});
+  EXPECT_EQ(r.out, "0\n");
+  EXPECT_NE(e2e::read_file(dir / "s.txt").find("Конец"), std::string::npos);
+}
+
+}  // namespace
