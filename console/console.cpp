@@ -162,30 +162,31 @@ std::string Console::read_line(const LineEditRules& rules, std::string_view prev
   screen_.cursor_visible = true;
   wait_point();
   std::string line;
-  const int start_row = screen_.cursor_row, start_col = screen_.cursor_col;
-  const std::uint64_t start_scroll = scroll_count_;
-  // The cell of character `index` of the line, following wraps and scrolls since the start.
-  auto cell_of = [&](std::size_t index, int& row, int& col) {
-    const int offset = (start_col - 1) + static_cast<int>(index);
-    row = start_row - static_cast<int>(scroll_count_ - start_scroll) + offset / Screen::cols;
-    col = offset % Screen::cols + 1;
+  // Where each typed character was echoed, and the scroll count then: deleting goes back to
+  // exactly that cell, also across a row the echo wrapped onto and after the area scrolled.
+  struct Echo {
+    int row, col;
+    std::uint64_t scrolls;
   };
+  std::vector<Echo> echoes;
   auto delete_last = [&] {
     if (line.empty()) return;
-    int row, col;
-    cell_of(line.size() - 1, row, col);
+    const Echo e = echoes.back();
+    echoes.pop_back();
     line.pop_back();
+    const int row = e.row - static_cast<int>(scroll_count_ - e.scrolls);
     if (row >= 1) {
-      screen_.cell(row, col) = Cell{' ', current_attribute()};
-      draw_cell(row, col);
+      screen_.cell(row, e.col) = Cell{' ', current_attribute()};
+      draw_cell(row, e.col);
       screen_.cursor_row = row;
-      screen_.cursor_col = col;
+      screen_.cursor_col = e.col;
     }
   };
   auto type = [&](std::uint8_t ch) {
     if (line.size() >= rules.max_length) return;
     line.push_back(static_cast<char>(ch));
     put_byte(ch);
+    echoes.push_back({screen_.cursor_row, screen_.cursor_col - 1, scroll_count_});
   };
   for (;;) {
     const Key key = wait_key();
