@@ -249,6 +249,11 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     status = e.status;
     message = e.message;
   }
+  // Output written after the last wait (results, a report) is shown however the run ended.
+  try {
+    console.refresh();
+  } catch (const ProgramExit&) {
+  }
   const std::optional<Screen> final_screen = device.last_screen();
   if (info.restore_mode_at_end) {
     console.restore_start_mode();

@@ -1,0 +1,23 @@
+// linklab: the laboratory work on the typical dynamic links of automatic control systems.
+#include <cstdlib>
+
+#include "admission_test.h"
+#include "console/devices/run.h"
+#include "main_menu.h"
+
+int main(int argc, char** argv) {
+  const con::ProgramInfo info{
+      .name = "linklab",
+      .style = con::ConsoleStyle{.scroll_bottom = 24,
+                                 .item_layout = true,
+                                 .number_format = con::NumberFormat::seven_digits,
+                                 .graphics_text_colour = 15},
+  };
+  const auto instructor_name =
+      linklab::instructor_name_setting(std::getenv("LINKLAB_INSTRUCTOR_NAME"));
+  return con::run_program(argc, argv, info, [&](con::Console& console) {
+    const linklab::Admission admission = linklab::admission_test(console, instructor_name);
+    if (admission == linklab::Admission::refused) return;
+    linklab::main_menu(console, admission == linklab::Admission::admitted ? 1 : 0);
+  });
+}
