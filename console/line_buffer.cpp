@@ -1,0 +1,181 @@
+#include "line_buffer.h"
+
+#include <charconv>
+#include <cstdio>
+#include <limits>
+
+#include "errors.h"
+#include "fixed_format.h"
+#include "real48.h"
+
+namespace con {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The number of decimal digits in [pos, end) of `text`, moving `pos` behind them.
+std::size_t skip_digits(std::string_view text, std::size_t& pos) {
+  const std::size_t start = pos;
+  while (pos < text.size() && is_digit(text[pos])) ++pos;
+  return pos - start;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<int> parse_integer_token(std::string_view token) {
+  std::size_t pos = 0;
+  bool negative = false;
+  if (pos < token.size() && (token[pos] == '+' || token[pos] == '-'))
+    negative = token[pos++] == '-';
+  if (pos == token.size()) return std::nullopt;
+  long value = 0;
+  if (token[pos] == '$') {
+    if (++pos == token.size()) return std::nullopt;
+    for (; pos < token.size(); ++pos) {
+      const int h = hex_value(token[pos]);
+      if (h < 0) return std::nullopt;
+      value = value * 16 + h;
+      if (value > 0xFFFF) return std::nullopt;
+    }
+    if (value > 0x7FFF) value -= 0x10000;  // the 16-bit word
+    if (negative) value = value == -32768 ? -32768 : -value;
+    return static_cast<int>(value);
+  }
+  for (; pos < token.size(); ++pos) {
+    if (!is_digit(token[pos])) return std::nullopt;
+    value = value * 10 + (token[pos] - '0');
+    if (value > 32768) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value < -32768 || value > 32767) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+std::optional<long double> parse_real_token(std::string_view token) {
+  std::size_t pos = 0;
+  if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) ++pos;
+  const std::size_t number_start = pos;
+  const std::size_t whole_digits = skip_digits(token, pos);
+  if (whole_digits == 0) return std::nullopt;
+  if (pos < token.size() && token[pos] == '.') {
+    ++pos;
+    if (skip_digits(token, pos) == 0) return std::nullopt;
+  }
+  const std::size_t mantissa_end = pos;
+  if (pos < token.size() && (token[pos] == 'E' || token[pos] == 'e')) {
+    ++pos;
+    if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) ++pos;
+    if (skip_digits(token, pos) == 0) return std::nullopt;
+  }
+  if (pos != token.size()) return std::nullopt;
+
+  const bool negative = token[0] == '-';
+  const char* first = token.data() + number_start;
+  const char* last = token.data() + token.size();
+  long double value = 0;
+  const auto [end, ec] = std::from_chars(first, last, value);
+  if (ec == std::errc::result_out_of_range) {
+    // Out of the long double range: decide between overflow and underflow by the decimal
+    // exponent of the first non-zero digit.
+    std::string_view mantissa(first, static_cast<std::size_t>(token.data() + mantissa_end - first));
+    long place = static_cast<long>(whole_digits);
+    std::size_t i = 0;
+    while (i < mantissa.size() && (mantissa[i] == '0' || mantissa[i] == '.')) {
+      if (mantissa[i] == '0') --place;
+      ++i;
+    }
+    long exponent = 0;
+    if (mantissa_end < token.size()) {
+      const char* e = token.data() + mantissa_end + 1;
+      if (*e == '+') ++e;
+      long parsed = 0;
+      const auto r = std::from_chars(e, last, parsed);
+      exponent = r.ec == std::errc{} ? parsed : (*e == '-' ? -100000 : 100000);
+    }
+    value = place + exponent > 0 ? std::numeric_limits<long double>::infinity() : 0.0L;
+  } else if (ec != std::errc{} || end != last) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+void LineBufferConsole::run(const std::function<void(LineBufferConsole&)>& program) {
+  try {
+    program(*this);
+    console_.refresh();  // what was written after the last wait is shown too
+  } catch (const Real48RangeError& e) {
+    error_stop(error_real_range, e.where);
+  }
+}
+
+void LineBufferConsole::print_integer(int value) { console_.print_text(integer_text(value)); }
+
+void LineBufferConsole::print_fixed(long double value, int width, int decimals) {
+  console_.print_text(fixed_text(value, width, decimals));
+}
+
+void LineBufferConsole::read_new_line() {
+  std::string previous = std::move(line_);
+  line_ = console_.read_line(LineEditRules{.max_length = line_length,
+                                           .left_deletes = false,
+                                           .ctrl_s_deletes = true,
+                                           .ctrl_a_erases = true,
+                                           .recall_keys = true},
+                             previous);
+  position_ = 0;
+  holds_line_ = true;
+}
+
+std::string LineBufferConsole::next_token() {
+  for (;;) {
+    if (holds_line_) {
+      while (position_ < line_.size() && static_cast<unsigned char>(line_[position_]) <= 32)
+        ++position_;
+      if (position_ < line_.size()) {
+        const std::size_t start = position_;
+        while (position_ < line_.size() && static_cast<unsigned char>(line_[position_]) > 32)
+          ++position_;
+        return line_.substr(start, position_ - start);
+      }
+      holds_line_ = false;  // the line end is passed over too
+    }
+    read_new_line();  // an empty line does not end the wait
+  }
+}
+
+int LineBufferConsole::read_integer(int where) {
+  const auto value = parse_integer_token(next_token());
+  if (!value) error_stop(error_not_a_number, where);
+  return *value;
+}
+
+long double LineBufferConsole::read_real(int where) {
+  const auto value = parse_real_token(next_token());
+  if (!value) error_stop(error_not_a_number, where);
+  return *value;
+}
+
+void LineBufferConsole::skip_input_line() {
+  if (!holds_line_) read_new_line();
+  position_ = line_.size();
+  holds_line_ = false;
+}
+
+void LineBufferConsole::error_stop(int n, int where) {
+  char report[64];
+  std::snprintf(report, sizeof report, "Runtime error %03d at 0000:%04X.", n,
+                static_cast<unsigned>(where) & 0xFFFFu);
+  console_.print_text(report);
+  console_.print_newline();
+  console_.refresh();  // the report is shown before the run ends
+  throw ProgramExit(n, report);
+}
+
+}  // namespace con

@@ -1,0 +1,76 @@
+#include "results_file.h"
+
+#include <cerrno>
+#include <string>
+
+#include "console/cp866.h"
+
+namespace profile {
+
+int file_error_code(int err, bool writing) {
+  switch (err) {
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return 5;
+    case ENOSPC:
+    case EFBIG:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return 101;
+    default:
+      return writing ? 101 : 5;
+  }
+}
+
+ResultsFile::ResultsFile(con::LineBufferConsole& console, const char* path) : console_(console) {
+  errno = 0;
+  file_ = std::fopen(path, "wb");
+  if (!file_) console_.error_stop(file_error_code(errno, false));
+}
+
+ResultsFile::~ResultsFile() {
+  if (file_) std::fclose(file_);
+}
+
+void ResultsFile::write_line(std::string_view utf8) {
+  if (!file_) return;
+  std::string bytes = con::to_cp866(utf8);
+  bytes += "\r\n";
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size() || std::fflush(file_) != 0)
+    fail(errno);
+}
+
+void ResultsFile::close() {
+  if (!file_) return;
+  std::FILE* file = file_;
+  file_ = nullptr;
+  errno = 0;
+  const bool flushed = std::fflush(file) == 0;
+  const int flush_errno = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!flushed) console_.error_stop(file_error_code(flush_errno, true));
+  if (!closed) console_.error_stop(file_error_code(errno, true));
+}
+
+void ResultsFile::fail(int err) {
+  // The file is given up first, so that ending the run does not try to write it again.
+  std::fclose(file_);
+  file_ = nullptr;
+  console_.error_stop(file_error_code(err, true));
+}
+
+}  // namespace profile
