@@ -1,0 +1,113 @@
+#include "schematic.h"
+
+#include <algorithm>
+#include <fstream>
+#include <limits>
+
+#include "console/console.h"
+#include "console/screen.h"
+#include "console/single.h"
+
+namespace detector {
+namespace {
+
+constexpr std::size_t header_size = 7;
+constexpr std::uint8_t signature = 0xFD;
+constexpr std::int64_t max_buffer_units = 16383;
+constexpr std::int64_t max_count = 32767;  // the largest 16-bit count
+
+constexpr int error_invalid_call = 5, error_overflow = 6, error_out_of_memory = 7;
+constexpr int error_file_not_found = 53, error_bad_file_mode = 54;
+
+// N = 1 + floor((length - 7) / 4): whole four-byte units enough for everything after the
+// header. The buffer holds N + 1 units.
+std::int64_t unit_count(std::uintmax_t length) {
+  const std::int64_t after_header = static_cast<std::int64_t>(std::min<std::uintmax_t>(
+                                        length, std::numeric_limits<std::int64_t>::max() / 2)) -
+                                    7;
+  const std::int64_t floor_quarter =
+      after_header >= 0 ? after_header / 4 : -((3 - after_header) / 4);
+  return 1 + floor_quarter;
+}
+
+int word_at(std::string_view bytes, std::size_t offset) {
+  auto at = [&](std::size_t i) {
+    return i < bytes.size() ? static_cast<std::uint8_t>(bytes[i]) : 0;
+  };
+  return at(offset) | at(offset + 1) << 8;
+}
+
+}  // namespace
+
+int buffer_size_error(std::uintmax_t length) {
+  const std::int64_t n = unit_count(length);
+  if (n > max_count) return error_overflow;
+  if (n + 1 > max_buffer_units) return error_out_of_memory;
+  return 0;
+}
+
+SchematicLoad load_schematic(std::string_view file) {
+  SchematicLoad load;
+  if ((load.error = buffer_size_error(file.size())) != 0) return load;
+  const std::int64_t units = std::max<std::int64_t>(unit_count(file.size()) + 1, 0);
+  const std::uint8_t first = file.empty() ? 0 : static_cast<std::uint8_t>(file[0]);
+  if (first != signature) {
+    load.error = error_bad_file_mode;
+    return load;
+  }
+  const std::size_t data_length = static_cast<std::size_t>(word_at(file, 5));
+  const std::string_view data =
+      file.size() > header_size ? file.substr(header_size, data_length) : std::string_view{};
+  load.picture.buffer.assign(static_cast<std::size_t>(units) * 4, 0);
+  // The buffer always has room for the whole rest of the file (4 N + 4 > length - 7).
+  std::copy(data.begin(), data.end(), load.picture.buffer.begin());
+  return load;
+}
+
+SchematicLoad read_schematic_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {.picture = {}, .error = error_file_not_found};
+  const std::streamoff end = in.tellg();
+  if (end < 0) return {.picture = {}, .error = error_file_not_found};
+  const auto length = static_cast<std::uintmax_t>(end);
+  // A file too long for the buffer is refused by its length alone, before it is read.
+  if (const int error = buffer_size_error(length)) return {.picture = {}, .error = error};
+  in.seekg(0);
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return load_schematic(bytes);
+}
+
+int image_fit_error(int x, int y, const PictureBlock& block) {
+  const bool fits = x >= 0 && y >= 0 && x + block.width() - 1 <= con::Screen::width - 1 &&
+                    y + block.height() - 1 <= con::Screen::height - 1;
+  return fits ? 0 : error_invalid_call;
+}
+
+void put_image(con::Console& console, int x, int y, const PictureBlock& block) {
+  if (const int error = image_fit_error(x, y, block)) con::raise_error(error);
+  const int w = block.width(), h = block.height();
+  const std::size_t b = static_cast<std::size_t>(block.row_bytes());
+  // Row by row, and in a row plane 3, 2, 1, 0 in turn; each set bit flips its plane's bit of
+  // the pixel under it.
+  for (int row = 0; row < h; ++row) {
+    const std::size_t row_start = 4 + static_cast<std::size_t>(row) * 4 * b;
+    for (int section = 0; section < 4; ++section) {
+      const int plane_bit = 1 << (3 - section);
+      const std::size_t start = row_start + section * b;
+      for (int px = 0; px < w; ++px) {
+        if (block.byte(start + static_cast<std::size_t>(px / 8)) & (0x80 >> (px % 8)))
+          console.xor_pixel(x + px, y + row, plane_bit);
+      }
+    }
+  }
+}
+
+void show_schematic(con::Console& console) {
+  const SchematicLoad load = read_schematic_file("shem.dat");
+  if (load.error != 0) con::raise_error(load.error);
+  put_image(console, picture_x, picture_y, load.picture);
+}
+
+}  // namespace detector

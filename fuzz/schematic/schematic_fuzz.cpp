@@ -1,0 +1,43 @@
+// Any bytes as "shem.dat": the reader either refuses them with one of its errors or gives a
+// buffer of whole four-byte units, and drawing an accepted picture that fits reads nothing
+// outside that buffer (AddressSanitizer watches the reader and the drawing loop).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/device.h"
+#include "detector/schematic.h"
+
+namespace {
+
+class QuietDevice : public con::Device {
+ public:
+  void present(const con::Screen&, bool) override {}
+  std::optional<con::Key> next_key(std::optional<std::chrono::milliseconds>) override {
+    return std::nullopt;
+  }
+  void pause(double) override {}
+  void play(const std::vector<con::Note>&) override {}
+  double seconds_since_midnight() override { return 0; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static QuietDevice device;
+  static con::Console console(device, con::ConsoleStyle{});
+  console.set_screen_mode(9);  // once: later calls find the mode already in force
+
+  const std::string_view file(reinterpret_cast<const char*>(data), size);
+  const detector::SchematicLoad load = detector::load_schematic(file);
+  if (load.error != 0) {
+    if (load.error != 6 && load.error != 7 && load.error != 54) std::abort();
+    return 0;
+  }
+  if (load.picture.buffer.size() % 4 != 0 || load.picture.buffer.size() > 65532) std::abort();
+  if (detector::image_fit_error(detector::picture_x, detector::picture_y, load.picture) == 0)
+    detector::put_image(console, detector::picture_x, detector::picture_y, load.picture);
+  return 0;
+}

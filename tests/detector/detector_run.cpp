@@ -1,0 +1,230 @@
+#include "detector_run.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace detector_test {
+namespace fs = std::filesystem;
+
+std::string generated_picture() { return e2e::read_file(DETECTOR_PICTURE); }
+
+DetectorRun run_detector(const std::string& keys, const std::optional<std::string>& picture) {
+  DetectorRun r;
+  r.dir = e2e::fresh_dir();
+  if (picture) {
+    std::ofstream out(r.dir / "shem.dat", std::ios::binary);
+    out << *picture;
+  }
+  e2e::RunOptions options;
+  options.cwd = r.dir;
+  r.run = e2e::run(DETECTOR_BIN,
+                   {"--display=none", "--keys=" + keys, "--snapshots=" + (r.dir / "shots").string(),
+                    "--screen=" + (r.dir / "screen.txt").string()},
+                   options);
+  r.shots = e2e::snapshots(r.dir / "shots");
+  r.screen = e2e::snapshot_text(r.dir / "screen");
+  return r;
+}
+
+std::string picture_file(int width, int height, const std::function<int(int, int)>& colour,
+                         std::optional<int> data_length, std::uint8_t signature) {
+  const int b = (width + 7) / 8;
+  std::string data;
+  auto word = [](std::string& s, int v) {
+    s.push_back(static_cast<char>(v & 0xFF));
+    s.push_back(static_cast<char>(v >> 8 & 0xFF));
+  };
+  word(data, width);
+  word(data, height);
+  for (int y = 0; y < height; ++y)
+    for (int plane = 3; plane >= 0; --plane)
+      for (int i = 0; i < b; ++i) {
+        int bits = 0;
+        for (int k = 0; k < 8 && i * 8 + k < width; ++k)
+          if (colour(i * 8 + k, y) >> plane & 1) bits |= 0x80 >> k;
+        data.push_back(static_cast<char>(bits));
+      }
+  std::string file(1, static_cast<char>(signature));
+  word(file, 0xA000);
+  word(file, 0);
+  word(file, data_length.value_or(static_cast<int>(data.size())));
+  return file + data;
+}
+
+Image read_png(const fs::path& base) {
+  static constexpr std::uint32_t palette[16] = {
+      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  Image image;
+  const std::string file = base.string() + ".png";
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, file.c_str())) return image;
+  png.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) return image;
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    const std::uint32_t c = rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2];
+    int index = -1;
+    for (int k = 0; k < 16; ++k)
+      if (palette[k] == c) index = k;
+    image.colour.push_back(index);
+  }
+  return image;
+}
+
+std::string sixteen_digits(float value) {
+  const double v = value;
+  const std::string sign = v < 0 ? "-" : " ";
+  const double m = std::fabs(v);
+  char buf[64];
+  if (m == std::floor(m) && m < 4503599627370496.0) {
+    std::snprintf(buf, sizeof buf, "%.0f", m);
+    return sign + buf + " ";
+  }
+  // 16 significant digits, rounded by printf (a half to even on the exact binary value).
+  std::snprintf(buf, sizeof buf, "%.15e", m);
+  std::string digits = std::string(1, buf[0]) + std::string(buf + 2, 15);
+  const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string body;
+  if (m != std::floor(m) && m >= 0.1) {
+    if (exponent < 0)  // 0.1 <= m < 1: no zero before the point
+      body = "." + digits;
+    else
+      body = digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
+             digits.substr(static_cast<std::size_t>(exponent) + 1);
+  } else {
+    body = digits.substr(0, 1);
+    if (digits.size() > 1) body += "." + digits.substr(1);
+    std::snprintf(buf, sizeof buf, "E%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    body += buf;
+  }
+  return sign + body + " ";
+}
+
+namespace {
+
+std::vector<char32_t> decode(const std::string& utf8) {
+  std::vector<char32_t> out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    char32_t cp = len == 1 ? c : c & (0x3F >> (len - 1));
+    for (int k = 1; k < len; ++k) cp = cp << 6 | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    out.push_back(cp);
+    i += static_cast<std::size_t>(len);
+  }
+  return out;
+}
+
+void append(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | c >> 6));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | c >> 12));
+    out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+}  // namespace
+
+ExpectedScreen::ExpectedScreen()
+    : cells_(25, std::vector<char32_t>(80, U' ')), attr_(25, std::vector<int>(80, 0x07)) {}
+
+void ExpectedScreen::locate(int row, int col) {
+  row_ = row;
+  col_ = col;
+}
+
+void ExpectedScreen::put(char32_t ch, int colour) {
+  if (col_ > 80) newline();
+  cells_[row_ - 1][col_ - 1] = ch;
+  attr_[row_ - 1][col_ - 1] = colour;
+  ++col_;
+}
+
+void ExpectedScreen::item(const std::string& utf8, int colour) {
+  const auto text = decode(utf8);
+  const int length = static_cast<int>(text.size());
+  if (col_ + length - 1 > 80 && length <= 80) newline();
+  for (char32_t c : text) put(c, colour);
+}
+
+void ExpectedScreen::typed(const std::string& utf8, int colour) {
+  for (char32_t c : decode(utf8)) put(c, colour);
+}
+
+void ExpectedScreen::newline() {
+  col_ = 1;
+  if (row_ < 24) ++row_;  // these pages never reach the scrolling row
+}
+
+void ExpectedScreen::text_at(int row, int col, const std::string& utf8, int colour) {
+  locate(row, col);
+  item(utf8, colour);
+  newline();
+}
+
+void ExpectedScreen::result_at(int row, int col, const std::string& label, float value,
+                               const std::string& unit, int colour) {
+  locate(row, col);
+  item(label, colour);
+  item(sixteen_digits(value), colour);
+  if (!unit.empty()) item(unit, colour);
+  newline();
+}
+
+void ExpectedScreen::input_at(int row, int col, const std::string& prompt,
+                              const std::string& typed_text, int colour, bool question_mark) {
+  locate(row, col);
+  item(prompt + (question_mark ? "? " : ""), colour);
+  typed(typed_text, colour);
+  newline();
+}
+
+std::vector<std::string> ExpectedScreen::lines() const {
+  std::vector<std::string> out;
+  for (const auto& row : cells_) {
+    std::string line;
+    for (char32_t c : row) append(line, c);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+std::vector<std::vector<int>> ExpectedScreen::attributes() const { return attr_; }
+
+std::optional<std::size_t> find_exact(const std::vector<fs::path>& shots,
+                                      const std::vector<std::string>& lines, std::size_t from) {
+  for (std::size_t i = from; i < shots.size(); ++i)
+    if (e2e::snapshot_text(shots[i]) == lines) return i;
+  return std::nullopt;
+}
+
+std::string difference(const std::vector<std::string>& expected,
+                       const std::vector<std::string>& actual) {
+  std::string out;
+  for (std::size_t i = 0; i < std::max(expected.size(), actual.size()); ++i) {
+    const std::string e = i < expected.size() ? expected[i] : "<none>";
+    const std::string a = i < actual.size() ? actual[i] : "<none>";
+    if (e != a)
+      out += "row " + std::to_string(i + 1) + "\n  want [" + e + "]\n  got  [" + a + "]\n";
+  }
+  return out;
+}
+
+}  // namespace detector_test
