@@ -13,20 +13,20 @@ namespace con {
 
 // What differs between the programs in how the console behaves.
 struct ConsoleStyle {
-  int scroll_bottom = 24;              // last row of the scrolling area (24, or 25 for all rows)
-  bool item_layout = true;             // an item that does not fit moves to the next row first
+  int scroll_bottom = 24;   // last row of the scrolling area (24, or 25 for all rows)
+  bool item_layout = true;  // an item that does not fit moves to the next row first
   NumberFormat number_format = NumberFormat::seven_digits;
-  int graphics_text_colour = 15;       // text and drawing colour after switching to mode 9
-  bool echo_break = false;             // Ctrl+Break echoes "^C" and a line end before the end
+  int graphics_text_colour = 15;  // text and drawing colour after switching to mode 9
+  bool echo_break = false;        // Ctrl+Break echoes "^C" and a line end before the end
 };
 
 // Keys a line editor understands, and how long a line may grow.
 struct LineEditRules {
   std::size_t max_length = 255;
-  bool left_deletes = true;        // Left arrow deletes the last character
-  bool ctrl_s_deletes = false;     // Ctrl+S deletes the last character
-  bool ctrl_a_erases = false;      // Ctrl+A erases the whole line
-  bool recall_keys = false;        // Ctrl+D recalls one character, Ctrl+F the rest of the last line
+  bool left_deletes = true;     // Left arrow deletes the last character
+  bool ctrl_s_deletes = false;  // Ctrl+S deletes the last character
+  bool ctrl_a_erases = false;   // Ctrl+A erases the whole line
+  bool recall_keys = false;     // Ctrl+D recalls one character, Ctrl+F the rest of the last line
 };
 
 class Console {
@@ -35,8 +35,8 @@ class Console {
 
   // --- common operations ---
   void clear_screen();
-  void print_text(std::string_view utf8);          // program text, converted to CP866
-  void print_bytes(std::string_view cp866);        // text already in CP866 (typed text)
+  void print_text(std::string_view utf8);    // program text, converted to CP866
+  void print_bytes(std::string_view cp866);  // text already in CP866 (typed text)
   void print_newline();
 
   // --- text screen ---
@@ -50,8 +50,8 @@ class Console {
   // Returns CP866 text.
   std::string input_text(std::string_view prompt_utf8 = {}, bool question_mark = true);
   double input_number(std::string_view prompt_utf8 = {}, bool question_mark = true);
-  std::string read_keys(int count);   // CP866 characters, code 0 for keys without one
-  std::string poll_key();             // "", one character, or "\0" + scan code
+  std::string read_keys(int count);  // CP866 characters, code 0 for keys without one
+  std::string poll_key();            // "", one character, or "\0" + scan code
   // One line typed with echo, ended by Enter (which moves to the next row); CP866. `previous`
   // is the line the recall keys bring back.
   std::string read_line(const LineEditRules& rules, std::string_view previous = {});

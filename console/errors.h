@@ -10,7 +10,8 @@ namespace con {
 // failure was detected (a source line), shown in the report after "pgm-ctr:".
 struct RuntimeError : std::runtime_error {
   RuntimeError(int number, int position)
-      : std::runtime_error("run-time error " + std::to_string(number)), number(number),
+      : std::runtime_error("run-time error " + std::to_string(number)),
+        number(number),
         position(position) {}
   int number;
   int position;

@@ -13,20 +13,34 @@ struct NamedKey {
 };
 
 constexpr std::array<NamedKey, 29> named_keys{{
-    {"Enter", key_enter},         {"Esc", key_esc},
-    {"Space", Key{' ', scan::space}}, {"Tab", key_tab},
-    {"Backspace", key_backspace}, {"Up", extended_key(scan::up)},
-    {"Down", extended_key(scan::down)}, {"Left", extended_key(scan::left)},
-    {"Right", extended_key(scan::right)}, {"Home", extended_key(scan::home)},
-    {"End", extended_key(scan::end)}, {"PgUp", extended_key(scan::pgup)},
-    {"PgDn", extended_key(scan::pgdn)}, {"Ins", extended_key(scan::ins)},
-    {"Del", extended_key(scan::del)}, {"F1", extended_key(scan::f1)},
-    {"F2", extended_key(scan::f1 + 1)}, {"F3", extended_key(scan::f1 + 2)},
-    {"F4", extended_key(scan::f1 + 3)}, {"F5", extended_key(scan::f1 + 4)},
-    {"F6", extended_key(scan::f1 + 5)}, {"F7", extended_key(scan::f1 + 6)},
-    {"F8", extended_key(scan::f1 + 7)}, {"F9", extended_key(scan::f1 + 8)},
-    {"F10", extended_key(scan::f1 + 9)}, {"F11", extended_key(scan::f11)},
-    {"F12", extended_key(scan::f12)}, {"Ctrl+Break", key_break},
+    {"Enter", key_enter},
+    {"Esc", key_esc},
+    {"Space", Key{' ', scan::space}},
+    {"Tab", key_tab},
+    {"Backspace", key_backspace},
+    {"Up", extended_key(scan::up)},
+    {"Down", extended_key(scan::down)},
+    {"Left", extended_key(scan::left)},
+    {"Right", extended_key(scan::right)},
+    {"Home", extended_key(scan::home)},
+    {"End", extended_key(scan::end)},
+    {"PgUp", extended_key(scan::pgup)},
+    {"PgDn", extended_key(scan::pgdn)},
+    {"Ins", extended_key(scan::ins)},
+    {"Del", extended_key(scan::del)},
+    {"F1", extended_key(scan::f1)},
+    {"F2", extended_key(scan::f1 + 1)},
+    {"F3", extended_key(scan::f1 + 2)},
+    {"F4", extended_key(scan::f1 + 3)},
+    {"F5", extended_key(scan::f1 + 4)},
+    {"F6", extended_key(scan::f1 + 5)},
+    {"F7", extended_key(scan::f1 + 6)},
+    {"F8", extended_key(scan::f1 + 7)},
+    {"F9", extended_key(scan::f1 + 8)},
+    {"F10", extended_key(scan::f1 + 9)},
+    {"F11", extended_key(scan::f11)},
+    {"F12", extended_key(scan::f12)},
+    {"Ctrl+Break", key_break},
     {"Ctrl+C", key_break},
 }};
 
@@ -59,8 +73,8 @@ std::vector<Key> parse_key_script(std::string_view script, bool ignore_line_brea
       const std::string_view name = script.substr(pos + 1, close - pos - 1);
       const auto key = named_key(name);
       if (!key)
-        throw KeyScriptError(at, "unknown key {" + std::string(name) + "} at position " +
-                                     std::to_string(at + 1));
+        throw KeyScriptError(
+            at, "unknown key {" + std::string(name) + "} at position " + std::to_string(at + 1));
       keys.push_back(*key);
       pos = close + 1;
       continue;

@@ -23,9 +23,9 @@ struct Screen {
 
   int mode = 0;  // 0: text, 9: 640 x 350 graphics
   std::array<Cell, rows * cols> cells{};
-  std::vector<std::uint8_t> pixels;  // width * height colour indices, mode 9 only
+  std::vector<std::uint8_t> pixels;    // width * height colour indices, mode 9 only
   int cursor_row = 1, cursor_col = 1;  // 1-based; cursor_col may be 81 (wrap pending)
-  bool cursor_visible = false;          // shown while a line is being typed
+  bool cursor_visible = false;         // shown while a line is being typed
 
   Cell& cell(int row, int col) { return cells[(row - 1) * cols + (col - 1)]; }
   const Cell& cell(int row, int col) const { return cells[(row - 1) * cols + (col - 1)]; }

@@ -7,9 +7,7 @@
 
 namespace con {
 
-void raise_error(int number, int where) {
-  throw RuntimeError(number, where);
-}
+void raise_error(int number, int where) { throw RuntimeError(number, where); }
 
 float store_single(double value, int where) {
   if (!std::isfinite(value)) raise_error(6, where);

@@ -1,7 +1,7 @@
 #include "tune.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace con {
@@ -16,7 +16,8 @@ std::vector<Note> parse_music(std::string_view music) {
   double length = 4;
   for (std::size_t i = 0; i < music.size(); ++i) {
     const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(music[i])));
-    if (c == 'O' && i + 1 < music.size() && std::isdigit(static_cast<unsigned char>(music[i + 1]))) {
+    if (c == 'O' && i + 1 < music.size() &&
+        std::isdigit(static_cast<unsigned char>(music[i + 1]))) {
       octave = std::min(music[++i] - '0', 6);  // the PC's octaves are 0 to 6
     } else if (c == 'L') {
       int value = 0;

@@ -10,7 +10,8 @@ namespace {
 class HeadlessDevice final : public Device {
  public:
   HeadlessDevice(std::deque<Key> keys, std::optional<double> clock_start)
-      : keys_(std::move(keys)), clock_(clock_start ? *clock_start : local_seconds_since_midnight()) {}
+      : keys_(std::move(keys)),
+        clock_(clock_start ? *clock_start : local_seconds_since_midnight()) {}
 
   void present(const Screen&, bool) override { check_termination(); }
 

@@ -200,7 +200,8 @@ void reopen_standard_descriptors() {
 void prepare_snapshot_dir(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir)) throw UsageError{"cannot create the snapshot directory " + dir.string()};
+  if (!fs::is_directory(dir))
+    throw UsageError{"cannot create the snapshot directory " + dir.string()};
   static const std::regex numbered(R"(\d{4}\.(txt|attr|png))");
   for (const auto& entry : fs::directory_iterator(dir, ec))
     if (std::regex_match(entry.path().filename().string(), numbered)) fs::remove(entry.path(), ec);
@@ -226,6 +227,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   } catch (const UsageError& e) {
     std::cerr << info.name << ": " << e.message << "\n" << usage(info.name);
     return exit_usage;
+  } catch (const ProgramExit& e) {  // a front end that cannot start (no display, no terminal)
+    std::cerr << info.name << ": " << e.message << "\n";
+    return e.status;
   }
 
   RecordingDevice device(std::move(front_end), options.snapshots, options.screen.has_value());
@@ -234,7 +238,6 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   std::string message;
   auto report = [&](int number, int position) {
     message = console.report_runtime_error(number, position);
-    console.refresh();
     status = number;
   };
   try {
@@ -264,7 +267,8 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   }
   device.close_inner();
   if (!message.empty()) std::cerr << message << "\n";
-  if (device.snapshot_failed()) std::cerr << info.name << ": some snapshot files could not be written\n";
+  if (device.snapshot_failed())
+    std::cerr << info.name << ": some snapshot files could not be written\n";
   if (options.screen) {
     std::ofstream out(*options.screen, std::ios::binary);
     out << screen_text(final_screen ? *final_screen : console.screen());

@@ -9,9 +9,9 @@
 namespace con {
 
 struct ProgramInfo {
-  std::string_view name;           // "linklab", "detector", "profile"
+  std::string_view name;  // "linklab", "detector", "profile"
   ConsoleStyle style;
-  bool filter_use = false;         // stdin not a terminal: answers from stdin, transcript out
+  bool filter_use = false;           // stdin not a terminal: answers from stdin, transcript out
   bool restore_mode_at_end = false;  // switch back to the starting text mode on every end
 };
 

@@ -52,8 +52,8 @@ bool write_png(const std::filesystem::path& file, const Screen& screen) {
     return false;
   }
   png_init_io(png, fp);
-  png_set_IHDR(png, info, Screen::width, Screen::height, 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, Screen::width, Screen::height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   const std::vector<std::uint8_t> pixels = render_pixels(screen);
   std::vector<png_byte> row(Screen::width * 3);

@@ -10,9 +10,9 @@
 namespace con {
 
 struct TerminalOptions {
-  std::deque<Key> typed_ahead;          // keys from --keys, taken before the keyboard
-  std::optional<double> clock_start;    // --clock: seconds since midnight at start
-  std::string graphics = "auto";        // --graphics: auto, kitty, sixel, braille
+  std::deque<Key> typed_ahead;        // keys from --keys, taken before the keyboard
+  std::optional<double> clock_start;  // --clock: seconds since midnight at start
+  std::string graphics = "auto";      // --graphics: auto, kitty, sixel, braille
 };
 
 // Takes over the terminal (raw keys, alternate screen, colours). Destroying the device

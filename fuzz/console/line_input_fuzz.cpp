@@ -14,7 +14,8 @@ class ScriptedDevice final : public con::Device {
  public:
   std::deque<con::Key> keys;
   void present(const con::Screen& s, bool) override {
-    if (s.cursor_row < 1 || s.cursor_row > 25 || s.cursor_col < 1 || s.cursor_col > 81) std::abort();
+    if (s.cursor_row < 1 || s.cursor_row > 25 || s.cursor_col < 1 || s.cursor_col > 81)
+      std::abort();
   }
   std::optional<con::Key> next_key(std::optional<std::chrono::milliseconds>) override {
     if (keys.empty()) return con::key_enter;
@@ -30,12 +31,18 @@ class ScriptedDevice final : public con::Device {
 // Bytes to keys: a few values stand for the editing and ignored keys.
 con::Key key_of(std::uint8_t b) {
   switch (b) {
-    case 0xF0: return con::extended_key(con::scan::left);
-    case 0xF1: return con::extended_key(con::scan::right);
-    case 0xF2: return con::extended_key(con::scan::del);
-    case 0xF3: return con::extended_key(con::scan::f1);
-    case 0xF4: return con::key_break;
-    default: return con::char_key(b);
+    case 0xF0:
+      return con::extended_key(con::scan::left);
+    case 0xF1:
+      return con::extended_key(con::scan::right);
+    case 0xF2:
+      return con::extended_key(con::scan::del);
+    case 0xF3:
+      return con::extended_key(con::scan::f1);
+    case 0xF4:
+      return con::key_break;
+    default:
+      return con::char_key(b);
   }
 }
 

@@ -35,9 +35,9 @@ TEST(Single, StoresRoundAndFailWithTheRuntimeNumbers) {
 }
 
 TEST(WholeNumbers, NearestWithHalvesToEvenAndTheSixteenBitRange) {
-  const std::pair<double, int> cases[] = {{1.5, 2}, {2.5, 2}, {0.5, 0}, {-0.5, 0}, {-1.5, -2},
-                                          {5.4, 5}, {5.5, 6}, {4.5, 4}, {32767.4, 32767},
-                                          {-32768.5, -32768}};
+  const std::pair<double, int> cases[] = {{1.5, 2},         {2.5, 2},          {0.5, 0}, {-0.5, 0},
+                                          {-1.5, -2},       {5.4, 5},          {5.5, 6}, {4.5, 4},
+                                          {32767.4, 32767}, {-32768.5, -32768}};
   for (const auto& [v, w] : cases) EXPECT_EQ(con::to_whole(v), w) << v;
   EXPECT_EQ(error_of([] { con::to_whole(32767.5); }), 6);
   EXPECT_EQ(error_of([] { con::to_whole(40000); }), 6);

@@ -134,7 +134,9 @@ TEST(LineInput, BackspaceAndEscReachBackAcrossAWrappedRow) {
   FakeDevice device;
   Console c(device, ConsoleStyle{});
   c.locate(24, 70);
-  device.type("0123456789abcdef{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}X{Enter}");
+  device.type(
+      "0123456789abcdef{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{Backspace}{"
+      "Backspace}X{Enter}");
   EXPECT_EQ(c.input_text("", false), "012345678X");
   // The echo wrapped on row 24 and scrolled; deleting went back onto the first row.
   EXPECT_EQ(row_text(c.screen(), 23), std::string(69, ' ') + "012345678X");
@@ -164,8 +166,11 @@ TEST(LineInput, BackspaceAtTheStartDoesNothing) {
 TEST(LineInput, LineBufferRulesRecallThePreviousLine) {
   FakeDevice device("{Ctrl+D}{Ctrl+D}{Ctrl+F}{Ctrl+S}{Enter}");
   Console c(device, ConsoleStyle{});
-  con::LineEditRules rules{.max_length = 126, .left_deletes = false, .ctrl_s_deletes = true,
-                           .ctrl_a_erases = true, .recall_keys = true};
+  con::LineEditRules rules{.max_length = 126,
+                           .left_deletes = false,
+                           .ctrl_s_deletes = true,
+                           .ctrl_a_erases = true,
+                           .recall_keys = true};
   EXPECT_EQ(c.read_line(rules, "hello"), "hell");
   device.type("xy{Ctrl+A}z{Left}{Enter}");
   EXPECT_EQ(c.read_line(rules, ""), "z");
@@ -267,7 +272,7 @@ TEST(Graphics, ScrollingMovesThePixelsOfTheArea) {
   FakeDevice device;
   Console c(device, ConsoleStyle{});
   c.set_screen_mode(9);
-  c.plot_point(5, 14 + 3);  // in text row 2
+  c.plot_point(5, 14 + 3);       // in text row 2
   c.plot_point(5, 24 * 14 + 3);  // in row 25, outside the area
   c.locate(24, 1);
   c.print_newline();

@@ -27,7 +27,9 @@ class FakeDevice : public con::Device {
     return k;
   }
   void pause(double s) override { clock += s; }
-  void play(const std::vector<con::Note>& n) override { notes.insert(notes.end(), n.begin(), n.end()); }
+  void play(const std::vector<con::Note>& n) override {
+    notes.insert(notes.end(), n.begin(), n.end());
+  }
   double seconds_since_midnight() override { return clock; }
   void transcript(std::string_view t) override { written += t; }
 
@@ -41,7 +43,8 @@ class FakeDevice : public con::Device {
 // Row `row` of the screen as UTF-8, blanks at the end dropped.
 inline std::string row_text(const con::Screen& s, int row) {
   std::string out;
-  for (int col = 1; col <= con::Screen::cols; ++col) con::append_utf8(out, con::cp866_glyph(s.cell(row, col).ch));
+  for (int col = 1; col <= con::Screen::cols; ++col)
+    con::append_utf8(out, con::cp866_glyph(s.cell(row, col).ch));
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }

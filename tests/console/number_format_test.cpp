@@ -9,15 +9,32 @@ namespace {
 
 TEST(SevenDigits, WritesSignPositionDigitsAndATrailingBlank) {
   const std::pair<float, const char*> cases[] = {
-      {0.0f, " 0 "},           {-0.0f, " 0 "},          {250.0f, " 250 "},
-      {0.05f, " .05 "},        {-0.5f, "-.5 "},         {12.5f, " 12.5 "},
-      {0.0001234f, " .0001234 "}, {15000000.0f, " 1.5E+07 "}, {0.00001234f, " 1.234E-05 "},
-      {0.1f, " .1 "},          {100.0f, " 100 "},       {-3.5f, "-3.5 "},
-      {1234567.0f, " 1234567 "}, {9999999.0f, " 9999999 "}, {12345678.0f, " 1.234568E+07 "},
-      {10000000.0f, " 1E+07 "}, {0.1812692f, " .1812692 "}, {3.200001f, " 3.200001 "},
-      {1.0f / 3.0f, " .3333333 "}, {2.0f / 3.0f, " .6666667 "}, {9.9999999f, " 10 "},
-      {0.99999999f, " 1 "},    {3.184713f, " 3.184713 "}, {1e-20f, " 1E-20 "},
-      {-1.5e30f, "-1.5E+30 "}, {0.001f, " .001 "},
+      {0.0f, " 0 "},
+      {-0.0f, " 0 "},
+      {250.0f, " 250 "},
+      {0.05f, " .05 "},
+      {-0.5f, "-.5 "},
+      {12.5f, " 12.5 "},
+      {0.0001234f, " .0001234 "},
+      {15000000.0f, " 1.5E+07 "},
+      {0.00001234f, " 1.234E-05 "},
+      {0.1f, " .1 "},
+      {100.0f, " 100 "},
+      {-3.5f, "-3.5 "},
+      {1234567.0f, " 1234567 "},
+      {9999999.0f, " 9999999 "},
+      {12345678.0f, " 1.234568E+07 "},
+      {10000000.0f, " 1E+07 "},
+      {0.1812692f, " .1812692 "},
+      {3.200001f, " 3.200001 "},
+      {1.0f / 3.0f, " .3333333 "},
+      {2.0f / 3.0f, " .6666667 "},
+      {9.9999999f, " 10 "},
+      {0.99999999f, " 1 "},
+      {3.184713f, " 3.184713 "},
+      {1e-20f, " 1E-20 "},
+      {-1.5e30f, "-1.5E+30 "},
+      {0.001f, " .001 "},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(con::format_seven_digits(value), text) << value;
 }
@@ -41,7 +58,8 @@ TEST(SixteenDigits, WholeNumbersPlainOthersRoundedToSixteenDigits) {
       {-110, "-110 "},
       {static_cast<float>(2.2e-5), " 2.200000017182902E-005 "},
   };
-  for (const auto& [value, text] : cases) EXPECT_EQ(con::format_sixteen_digits(value), text) << value;
+  for (const auto& [value, text] : cases)
+    EXPECT_EQ(con::format_sixteen_digits(value), text) << value;
 }
 
 TEST(SixteenDigits, HalfwayDigitGoesToTheEvenNeighbour) {

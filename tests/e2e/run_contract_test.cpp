@@ -87,7 +87,7 @@ TEST(RunContract, SnapshotsFollowTheWaitsAndSkipUnchangedScreens) {
   const auto attr = e2e::snapshot_attr(shots[0]);
   ASSERT_EQ(attr.size(), 25u);
   ASSERT_EQ(attr[0].size(), 80u);
-  EXPECT_EQ(attr[0][0], 0x17);   // light grey on blue
+  EXPECT_EQ(attr[0][0], 0x17);    // light grey on blue
   EXPECT_EQ(attr[24][79], 0x17);  // cleared to the background in force
   // Graphics snapshots carry a PNG; text ones do not.
   EXPECT_FALSE(std::filesystem::exists(shots[2].string() + ".png"));
@@ -121,9 +121,9 @@ TEST(RunContract, KeysFileIgnoresLineBreaksAndClosedStdioIsHarmless) {
     std::ofstream keys(dir / "keys");
     keys << "Ян{Enter}\n7{Enter}\nz\nq";
   }
-  const auto r = e2e::run("/bin/sh", {"-c", demo + " --display=none --keys-file=" +
-                                                (dir / "keys").string() + " --screen=" +
-                                                (dir / "s.txt").string() + " <&- >&- 2>&-; echo $?"});
+  const auto r = e2e::run(
+      "/bin/sh", {"-c", demo + " --display=none --keys-file=" + (dir / "keys").string() +
+                            " --screen=" + (dir / "s.txt").string() + " <&- >&- 2>&-; echo $?"});
   EXPECT_EQ(r.out, "0\n");
   EXPECT_NE(e2e::read_file(dir / "s.txt").find("Конец"), std::string::npos);
 }

@@ -1,6 +1,7 @@
 #include "e2e.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,8 +13,6 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 namespace e2e {
 namespace fs = std::filesystem;
@@ -103,7 +102,8 @@ fs::path fresh_dir(const std::string& tag) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "run";
   std::replace(name.begin(), name.end(), '/', '_');
-  fs::path dir = fs::temp_directory_path() / "lab-e2e" / (name + tag + "-" + std::to_string(getpid()));
+  fs::path dir =
+      fs::temp_directory_path() / "lab-e2e" / (name + tag + "-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;

@@ -9,16 +9,16 @@
 namespace e2e {
 
 struct Run {
-  int status = -1;          // exit status, or 128 + signal when killed
-  std::string out;          // stdout
-  std::string err;          // stderr
+  int status = -1;  // exit status, or 128 + signal when killed
+  std::string out;  // stdout
+  std::string err;  // stderr
 };
 
 struct RunOptions {
-  std::filesystem::path cwd;                 // working directory (empty: current)
-  std::optional<std::string> stdin_text;     // text on stdin (default: /dev/null)
-  std::vector<std::string> env;              // extra "NAME=value" entries
-  int timeout_seconds = 60;                  // killed after this
+  std::filesystem::path cwd;              // working directory (empty: current)
+  std::optional<std::string> stdin_text;  // text on stdin (default: /dev/null)
+  std::vector<std::string> env;           // extra "NAME=value" entries
+  int timeout_seconds = 60;               // killed after this
 };
 
 Run run(const std::string& program, const std::vector<std::string>& args,

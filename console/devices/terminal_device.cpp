@@ -1,0 +1,333 @@
+#include "terminal_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "../errors.h"
+#include "audio.h"
+#include "clock.h"
+#include "signals.h"
+#include "terminal_caps.h"
+#include "terminal_colours.h"
+#include "terminal_frame.h"
+#include "terminal_keys.h"
+#include "terminal_restore.h"
+
+namespace con {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kIn = 0, kOut = 1;
+// How long the bytes of one escape sequence may be apart; a lone ESC is the Esc key after it.
+constexpr auto kEscapeTimeout = std::chrono::milliseconds(25);
+constexpr std::string_view kSmallNotice = "Окно меньше 80×25 — увеличьте его";
+
+// Resize, stop and continue arrive as signals; their handler only notes them and wakes the
+// wait through a pipe. They are handled at the next wait or presentation.
+volatile sig_atomic_t resized = 0, stop_requested = 0, continued = 0;
+int event_pipe[2] = {-1, -1};
+constexpr int kEventSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
+
+void on_event(int sig) {
+  const int saved_errno = errno;
+  if (sig == SIGWINCH) resized = 1;
+  if (sig == SIGTSTP) stop_requested = 1;
+  if (sig == SIGCONT) continued = 1;
+  if (event_pipe[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = write(event_pipe[1], &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+void set_event_handler(int sig, struct sigaction* old) {
+  struct sigaction sa {};
+  sa.sa_handler = on_event;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(sig, &sa, old);
+}
+
+bool take_flag(volatile sig_atomic_t& flag) {
+  if (!flag) return false;
+  flag = 0;
+  return true;
+}
+
+// Keys are read raw: no echo, no line editing, Ctrl+C, Ctrl+Z and Ctrl+S as bytes.
+termios raw_mode(termios t) {
+  t.c_iflag &= ~(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  t.c_lflag &= ~(ECHO | ICANON | ISIG | IEXTEN);
+  t.c_cflag = (t.c_cflag & ~(CSIZE | PARENB)) | CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+FrameStrings frame_strings(const TerminalCaps& caps) {
+  FrameStrings s;
+  s.move = [caps](int row, int col) { return move_cursor(caps, row, col); };
+  s.clear = caps.reset_attributes + caps.clear;
+  s.hide_cursor = caps.hide_cursor;
+  s.show_cursor = caps.show_cursor;
+  const ColourDepth depth = choose_colour_depth(std::getenv("COLORTERM"), caps.colours, caps.rgb);
+  for (int a = 0; a < 256; ++a)
+    s.attribute[a] = attribute_sequence(static_cast<std::uint8_t>(a), depth);
+  s.bottom_right_safe = caps.bottom_right_safe;
+  return s;
+}
+
+class TerminalDevice final : public Device {
+ public:
+  TerminalDevice(const TerminalOptions& options, const TerminalCaps& caps, const termios& saved)
+      : caps_(caps),
+        strings_(frame_strings(caps)),
+        writer_(strings_),
+        saved_(saved),
+        typed_ahead_(options.typed_ahead) {
+    if (options.clock_start) clock_offset_ = *options.clock_start - local_seconds_since_midnight();
+    // Without an alternate screen the picture is cleared away at the end instead.
+    restore_bytes_ = caps_.reset_attributes + caps_.show_cursor +
+                     (caps_.leave_screen.empty() ? caps_.clear : caps_.leave_screen);
+    install_termination_handlers();
+    if (event_pipe[0] < 0 && pipe(event_pipe) == 0) {
+      for (int fd : event_pipe) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        fcntl(fd, F_SETFD, FD_CLOEXEC);
+      }
+    }
+    for (int i = 0; i < 3; ++i) set_event_handler(kEventSignals[i], &old_actions_[i]);
+    hold_stderr();
+    take_terminal();
+    query_size();
+    redraw();
+  }
+
+  ~TerminalDevice() override {
+    give_back_terminal();
+    for (int i = 0; i < 3; ++i) sigaction(kEventSignals[i], &old_actions_[i], nullptr);
+    // What the program showed last stays readable after the alternate screen is gone.
+    if (have_picture_) write_out(picture_text(picture_));
+    release_stderr();
+  }
+
+  void present(const Screen& screen, bool wait_point) override {
+    if (wait_point) check_termination();
+    picture_ = TextPicture::of(screen);
+    have_picture_ = true;
+    handle_events();
+    if (!too_small_) write_out(writer_.update(picture_));
+  }
+
+  std::optional<Key> next_key(std::optional<std::chrono::milliseconds> timeout) override {
+    check_termination();
+    if (!typed_ahead_.empty()) {
+      const Key key = typed_ahead_.front();
+      typed_ahead_.pop_front();
+      return key;
+    }
+    std::optional<Clock::time_point> deadline;
+    if (timeout) deadline = Clock::now() + *timeout;
+    return wait(deadline, true);
+  }
+
+  void pause(double seconds) override {
+    if (!(seconds > 0)) seconds = 0;
+    seconds = std::min(seconds, 1e9);
+    wait(Clock::now() +
+             std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
+         false);
+  }
+
+  // The notes sound through the audio device when there is one (else they pass in silence);
+  // meanwhile keys, signals and resizes are handled as in a pause.
+  void play(const std::vector<Note>& notes) override { wait(speaker_.start(notes), false); }
+
+  double seconds_since_midnight() override {
+    const double t = std::fmod(local_seconds_since_midnight() + clock_offset_, 86400.0);
+    return t < 0 ? t + 86400.0 : t;
+  }
+
+ private:
+  void take_terminal() {
+    arm_terminal_restore(kIn, kOut, saved_, restore_bytes_);
+    const termios raw = raw_mode(saved_);
+    tcsetattr(kIn, TCSADRAIN, &raw);
+    write_out(caps_.enter_screen + caps_.hide_cursor);
+  }
+
+  void give_back_terminal() {
+    write_out(restore_bytes_);
+    tcsetattr(kIn, TCSADRAIN, &saved_);
+    disarm_terminal_restore();
+  }
+
+  void query_size() {
+    winsize ws{};
+    if (ioctl(kOut, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+      rows_ = ws.ws_row;
+      cols_ = ws.ws_col;
+    }
+  }
+
+  // Draws everything again: the picture, or the notice while the terminal is too small.
+  void redraw() {
+    writer_.invalidate();
+    too_small_ = rows_ < Screen::rows || cols_ < Screen::cols;
+    if (too_small_)
+      write_out(small_terminal_frame(strings_, kSmallNotice, cols_));
+    else if (have_picture_)
+      write_out(writer_.update(picture_));
+    else
+      write_out(strings_.clear);
+  }
+
+  void handle_events() {
+    char drain[64];
+    while (event_pipe[0] >= 0 && read(event_pipe[0], drain, sizeof drain) > 0) {
+    }
+    bool again = false;
+    if (take_flag(stop_requested)) {
+      suspend();
+      again = true;
+    }
+    if (take_flag(continued)) {  // continued after a stop that was not ours
+      take_terminal();
+      again = true;
+    }
+    if (take_flag(resized)) again = true;
+    if (again) {
+      query_size();
+      redraw();
+    }
+  }
+
+  // SIGTSTP: the terminal goes back to the shell while the program is stopped, and is taken
+  // again (with the settings the shell has then) when it continues.
+  void suspend() {
+    give_back_terminal();
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(SIGTSTP, &dfl, nullptr);
+    raise(SIGTSTP);
+    set_event_handler(SIGTSTP, nullptr);
+    continued = 0;
+    tcgetattr(kIn, &saved_);
+    take_terminal();
+  }
+
+  // Waits for keys (or only lets time pass, queueing the keys typed meanwhile) until
+  // `deadline`, handling signals and resizes as they come.
+  std::optional<Key> wait(std::optional<Clock::time_point> deadline, bool for_key) {
+    bool polled = false;
+    for (;;) {
+      check_termination();
+      handle_events();
+      if (for_key && !queue_.empty()) {
+        const Key key = queue_.front();
+        queue_.pop_front();
+        return key;
+      }
+      const auto now = Clock::now();
+      if (escape_deadline_ && now >= *escape_deadline_) {
+        decoder_.flush(queue_);
+        escape_deadline_.reset();
+        continue;
+      }
+      if (deadline && now >= *deadline && polled) return std::nullopt;
+      std::optional<Clock::time_point> until = deadline;
+      if (escape_deadline_ && (!until || *escape_deadline_ < *until)) until = escape_deadline_;
+      int timeout_ms = -1;
+      if (until) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
+        timeout_ms = static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+      }
+      pollfd fds[3] = {{kIn, POLLIN, 0}, {event_pipe[0], POLLIN, 0}, {termination_fd(), POLLIN, 0}};
+      const int n = poll(fds, 3, timeout_ms);
+      polled = true;
+      if (n < 0 && errno != EINTR) throw std::runtime_error("poll on the terminal failed");
+      if (n > 0 && fds[0].revents != 0) read_input();
+    }
+  }
+
+  void read_input() {
+    char bytes[1024];
+    const ssize_t n = read(kIn, bytes, sizeof bytes);
+    if (n > 0) {
+      decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), queue_);
+      escape_deadline_.reset();
+      if (decoder_.pending()) escape_deadline_ = Clock::now() + kEscapeTimeout;
+      return;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    // The terminal is gone (hung up or closed): no key can come any more.
+    check_termination();
+    throw ProgramExit(exit_input_ran_out, "input ran out");
+  }
+
+  // One write for the whole frame; termination and resize signals wait until it is out.
+  void write_out(std::string_view bytes) {
+    if (bytes.empty()) return;
+    sigset_t block, old;
+    sigemptyset(&block);
+    for (int sig : {SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) sigaddset(&block, sig);
+    sigprocmask(SIG_BLOCK, &block, &old);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = write(kOut, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EAGAIN) {
+        pollfd out{kOut, POLLOUT, 0};
+        poll(&out, 1, 1000);
+      } else if (!(n < 0 && errno == EINTR)) {
+        break;  // the terminal is gone
+      }
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+  }
+
+  TerminalCaps caps_;
+  FrameStrings strings_;
+  FrameWriter writer_;
+  termios saved_;
+  std::string restore_bytes_;
+  struct sigaction old_actions_[3] = {};
+  std::deque<Key> typed_ahead_, queue_;
+  TerminalKeyDecoder decoder_;
+  std::optional<Clock::time_point> escape_deadline_;
+  TextPicture picture_;
+  bool have_picture_ = false;
+  int rows_ = Screen::rows, cols_ = Screen::cols;
+  bool too_small_ = false;
+  double clock_offset_ = 0;
+  Speaker speaker_;
+};
+
+}  // namespace
+
+std::unique_ptr<Device> make_terminal_device(const TerminalOptions& options) {
+  termios saved{};
+  if (!isatty(kIn) || !isatty(kOut) || tcgetattr(kIn, &saved) != 0)
+    throw ProgramExit(exit_usage, "the terminal front end needs stdin and stdout on a terminal");
+  const auto caps = read_terminal_caps(kOut);
+  if (!caps) {
+    const char* term = std::getenv("TERM");
+    throw ProgramExit(exit_usage, std::string("this terminal (TERM=") + (term ? term : "") +
+                                      ") cannot place the cursor; run with --display=none");
+  }
+  return std::make_unique<TerminalDevice>(options, *caps, saved);
+}
+
+}  // namespace con

@@ -1,0 +1,96 @@
+#include "terminal_frame.h"
+
+#include <algorithm>
+
+#include "../cp866.h"
+
+namespace con {
+namespace {
+
+// The PC's symbols for control codes: some terminals draw them wider than one cell, so the
+// cursor position after them is not trusted.
+bool uncertain_width(std::uint8_t ch) { return ch < 0x20 || ch == 0x7F; }
+
+}  // namespace
+
+TextPicture TextPicture::of(const Screen& screen) {
+  TextPicture p;
+  p.cells = screen.cells;
+  p.cursor_row = screen.cursor_row;
+  p.cursor_col = screen.cursor_col;
+  p.cursor_visible = screen.cursor_visible;
+  return p;
+}
+
+std::string FrameWriter::update(const TextPicture& picture) {
+  std::string out;
+  if (!valid_) {
+    out = s_.clear;
+    attr_ = -1;
+    at_row_ = at_col_ = 0;
+  }
+  for (int row = 0; row < Screen::rows; ++row) {
+    for (int col = 0; col < Screen::cols; ++col) {
+      const std::size_t i = static_cast<std::size_t>(row * Screen::cols + col);
+      const Cell& cell = picture.cells[i];
+      if (valid_ && shown_.cells[i] == cell) continue;
+      if (row == Screen::rows - 1 && col == Screen::cols - 1 && !s_.bottom_right_safe) continue;
+      if (at_row_ != row || at_col_ != col) out += s_.move(row, col);
+      if (attr_ != cell.attr) {
+        out += s_.attribute[cell.attr];
+        attr_ = cell.attr;
+      }
+      append_utf8(out, cp866_glyph(cell.ch));
+      at_row_ = row;
+      at_col_ = col + 1;
+      if (col == Screen::cols - 1 || uncertain_width(cell.ch)) at_row_ = at_col_ = -1;
+    }
+  }
+  const bool cursor_was_on = valid_ && cursor_on_;
+  if (picture.cursor_visible) {
+    const int row = std::clamp(picture.cursor_row, 1, Screen::rows) - 1;
+    const int col = std::clamp(picture.cursor_col, 1, Screen::cols) - 1;
+    if (at_row_ != row || at_col_ != col) {
+      out += s_.move(row, col);
+      at_row_ = row;
+      at_col_ = col;
+    }
+    if (!cursor_was_on) out += s_.show_cursor;
+  } else if (cursor_was_on || !valid_) {
+    out += s_.hide_cursor;
+  }
+  cursor_on_ = picture.cursor_visible;
+  shown_ = picture;
+  valid_ = true;
+  return out;
+}
+
+std::string small_terminal_frame(const FrameStrings& strings, std::string_view notice, int cols) {
+  std::string out = strings.clear + strings.hide_cursor;
+  int written = 0;
+  for (std::size_t pos = 0; pos < notice.size() && written < cols; ++written)
+    append_utf8(out, next_utf8(notice, pos));
+  return out;
+}
+
+std::string picture_text(const TextPicture& picture) {
+  std::string out;
+  std::size_t kept = 0;  // length of the text up to its last non-blank row
+  for (int row = 0; row < Screen::rows; ++row) {
+    std::string line;
+    std::size_t line_kept = 0;
+    for (int col = 0; col < Screen::cols; ++col) {
+      const char32_t glyph = cp866_glyph(picture.cells[row * Screen::cols + col].ch);
+      append_utf8(line, glyph);
+      if (glyph != U' ') line_kept = line.size();
+    }
+    line.resize(line_kept);
+    out += line;
+    out += '\n';
+    if (line_kept > 0) kept = out.size();
+  }
+  out.resize(kept);
+  return out;
+}
+
+}  // namespace con

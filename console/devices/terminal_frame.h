@@ -1,0 +1,55 @@
+#pragma once
+// The text picture a terminal shows, and the bytes that change it into the next one: only the
+// cells that differ are written, each attribute change once, the cursor last.
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "../screen.h"
+
+namespace con {
+
+struct TextPicture {
+  std::array<Cell, Screen::rows * Screen::cols> cells{};
+  int cursor_row = 1, cursor_col = 1;  // 1-based; column 81 (wrap pending) shows at 80
+  bool cursor_visible = false;
+
+  static TextPicture of(const Screen& screen);
+  friend bool operator==(const TextPicture&, const TextPicture&) = default;
+};
+
+struct FrameStrings {
+  std::function<std::string(int row, int col)> move;  // 0-based
+  std::string clear;                                  // reset attributes, clear, home
+  std::string hide_cursor, show_cursor;
+  std::array<std::string, 256> attribute;  // from any state to this PC attribute
+  bool bottom_right_safe = true;           // the last cell may be written
+};
+
+class FrameWriter {
+ public:
+  explicit FrameWriter(FrameStrings strings) : s_(std::move(strings)) {}
+
+  // The bytes that turn what the terminal shows into `picture` (empty when nothing changed).
+  std::string update(const TextPicture& picture);
+  // The terminal shows something else now: the next update clears and draws every cell.
+  void invalidate() { valid_ = false; }
+
+ private:
+  FrameStrings s_;
+  bool valid_ = false;
+  TextPicture shown_;
+  int attr_ = -1;                  // attribute in force in the terminal, -1 unknown
+  int at_row_ = -1, at_col_ = -1;  // where the terminal's cursor is, -1 unknown
+  bool cursor_on_ = false;
+};
+
+// The frame shown instead of the screen while the terminal is smaller than 80 x 25: `notice`
+// on its first row, cut to `cols` characters.
+std::string small_terminal_frame(const FrameStrings& strings, std::string_view notice, int cols);
+
+// The picture as plain UTF-8 rows: blanks at line ends and blank rows at the end dropped.
+std::string picture_text(const TextPicture& picture);
+
+}  // namespace con

@@ -1,0 +1,128 @@
+#include "terminal_restore.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "terminal_device.h"
+
+namespace con {
+namespace {
+
+// Everything the restore needs, fixed while the terminal is taken.
+struct RestoreState {
+  volatile sig_atomic_t armed = 0;
+  int in_fd = 0, out_fd = 1;
+  termios saved{};
+  char bytes[512] = {};
+  std::size_t length = 0;
+  // stderr while it is held: the real one, and the file that holds what was written.
+  volatile sig_atomic_t held = 0;
+  int real_stderr = -1, held_stderr = -1;
+};
+RestoreState state;
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kCrashCount = sizeof kCrashSignals / sizeof kCrashSignals[0];
+struct sigaction previous[kCrashCount];
+
+// A stack of its own, so that a stack overflow can still be reported by its handler.
+alignas(16) char crash_stack[64 * 1024];
+
+void on_crash(int sig, siginfo_t* info, void*) {
+  emergency_terminal_restore();
+  for (int i = 0; i < kCrashCount; ++i)
+    if (kCrashSignals[i] == sig) sigaction(sig, &previous[i], nullptr);
+  // A signal that was sent is sent again; after a fault, returning runs the faulting
+  // instruction again, now under the previous action (the default, or a sanitizer's).
+  if (info == nullptr || info->si_code <= 0) raise(sig);
+}
+
+void install_crash_handlers() {
+  stack_t current{};
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
+    stack_t alt{};
+    alt.ss_sp = crash_stack;
+    alt.ss_size = sizeof crash_stack;
+    sigaltstack(&alt, nullptr);
+  }
+  struct sigaction sa {};
+  sa.sa_sigaction = on_crash;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+  for (int i = 0; i < kCrashCount; ++i) sigaction(kCrashSignals[i], &sa, &previous[i]);
+}
+
+void write_all(int fd, const char* bytes, ssize_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, bytes, static_cast<std::size_t>(length));
+    if (n <= 0) return;
+    bytes += n;
+    length -= n;
+  }
+}
+
+void restore_at_exit() { emergency_terminal_restore(); }
+
+}  // namespace
+
+void arm_terminal_restore(int in_fd, int out_fd, const termios& saved, std::string_view restore) {
+  static const bool hooks = [] {
+    install_crash_handlers();
+    std::atexit(restore_at_exit);
+    return true;
+  }();
+  (void)hooks;
+  state.armed = 0;
+  state.in_fd = in_fd;
+  state.out_fd = out_fd;
+  state.saved = saved;
+  state.length = std::min(restore.size(), sizeof state.bytes);
+  std::copy_n(restore.data(), state.length, state.bytes);
+  state.armed = 1;
+}
+
+void disarm_terminal_restore() { state.armed = 0; }
+
+void hold_stderr() {
+  if (state.held || !isatty(2)) return;
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) return;
+  const int real = dup(2);
+  if (real < 0 || dup2(fileno(file), 2) < 0) {
+    if (real >= 0) close(real);
+    std::fclose(file);
+    return;
+  }
+  state.real_stderr = real;
+  state.held_stderr = dup(fileno(file));
+  std::fclose(file);
+  state.held = 1;
+}
+
+void release_stderr() {
+  if (!state.held) return;
+  state.held = 0;
+  dup2(state.real_stderr, 2);
+  close(state.real_stderr);
+  if (state.held_stderr >= 0 && lseek(state.held_stderr, 0, SEEK_SET) == 0) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(state.held_stderr, buffer, sizeof buffer)) > 0) write_all(2, buffer, n);
+  }
+  close(state.held_stderr);
+}
+
+void emergency_terminal_restore() {
+  if (state.armed) {
+    state.armed = 0;
+    write_all(state.out_fd, state.bytes, static_cast<ssize_t>(state.length));
+    tcsetattr(state.in_fd, TCSANOW, &state.saved);
+  }
+  release_stderr();
+}
+
+}  // namespace con
