@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "font_8x14.h"
 #include "line_input.h"
+#include "line_raster.h"
 #include "single.h"
 #include "tune.h"
 
@@ -302,22 +303,7 @@ void Console::set_pixel_clipped(int x, int y, int colour) {
 }
 
 void Console::line_pixels(int x1, int y1, int x2, int y2, int colour) {
-  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
-    set_pixel_clipped(x1, y1, colour);
-    if (x1 == x2 && y1 == y2) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y1 += sy;
-    }
-  }
+  for_each_line_pixel(x1, y1, x2, y2, [&](int x, int y) { set_pixel_clipped(x, y, colour); });
 }
 
 void Console::plot_point(double x, double y) {

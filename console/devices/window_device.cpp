@@ -218,7 +218,9 @@ class WindowDevice final : public Device {
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem stays up until the process ends: quitting it unloads the X11 and GL
+    // libraries SDL opened, after which a leak checker can no longer tell that what those
+    // libraries keep at exit is theirs.
   }
 
   // Handles events until the deadline (none: without limit) or, when `for_key`, until a key is

@@ -1,13 +1,14 @@
 #include "detector_run.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+
+#include "console/screen.h"
+#include "support/png_image.h"
 
 namespace detector_test {
 namespace fs = std::filesystem;
@@ -58,24 +59,14 @@ std::string picture_file(int width, int height, const std::function<int(int, int
 }
 
 Image read_png(const fs::path& base) {
-  static constexpr std::uint32_t palette[16] = {
-      0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
   Image image;
-  const std::string file = base.string() + ".png";
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, file.c_str())) return image;
-  png.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr)) return image;
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    const std::uint32_t c = rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2];
+  const e2e::RgbImage rgb = e2e::read_png(base.string() + ".png");
+  image.width = rgb.width;
+  image.height = rgb.height;
+  for (const std::uint32_t c : rgb.rgb) {
     int index = -1;
     for (int k = 0; k < 16; ++k)
-      if (palette[k] == c) index = k;
+      if (con::pc_rgb(k) == c) index = k;
     image.colour.push_back(index);
   }
   return image;

@@ -1,7 +1,6 @@
 #include "linklab_run.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 namespace linklab_test {
 
@@ -43,22 +42,6 @@ std::string row(const std::vector<std::string>& text, int row) {
   return row >= 1 && row <= static_cast<int>(text.size()) ? text[row - 1] : std::string();
 }
 
-Image read_png(const std::filesystem::path& base) {
-  Image image;
-  const std::string file = base.string() + ".png";
-  if (!std::filesystem::exists(file)) return image;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, file.c_str())) return image;
-  png.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) return image;
-  image.width = static_cast<int>(png.width);
-  image.height = static_cast<int>(png.height);
-  image.rgb.resize(static_cast<std::size_t>(image.width) * image.height);
-  for (std::size_t i = 0; i < image.rgb.size(); ++i)
-    image.rgb[i] = (bytes[3 * i] << 16) | (bytes[3 * i + 1] << 8) | bytes[3 * i + 2];
-  return image;
-}
+Image read_png(const std::filesystem::path& base) { return e2e::read_png(base.string() + ".png"); }
 
 }  // namespace linklab_test

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/e2e.h"
+#include "support/png_image.h"
 
 namespace linklab_test {
 
@@ -40,11 +41,7 @@ std::string trimmed(std::string_view text);
 std::string row(const std::vector<std::string>& text, int row);
 
 // A snapshot picture: 0xRRGGBB per pixel.
-struct Image {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> rgb;
-  std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
-};
+using Image = e2e::RgbImage;
 // The PNG of snapshot `base`; empty when it has none.
 Image read_png(const std::filesystem::path& base);
 

@@ -5,6 +5,7 @@
 
 #include "console/cp866.h"
 #include "console/font_8x14.h"
+#include "console/line_raster.h"
 
 namespace schematic {
 
@@ -17,22 +18,7 @@ void Canvas::set(int x, int y, int colour) {
 }
 
 void Canvas::line(int x1, int y1, int x2, int y2, int colour) {
-  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
-    set(x1, y1, colour);
-    if (x1 == x2 && y1 == y2) return;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x1 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y1 += sy;
-    }
-  }
+  con::for_each_line_pixel(x1, y1, x2, y2, [&](int x, int y) { set(x, y, colour); });
 }
 
 void Canvas::rectangle(int x1, int y1, int x2, int y2, int colour) {
