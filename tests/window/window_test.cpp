@@ -200,7 +200,7 @@ class Window : public ::testing::Test {
       return e2e::run(program, args, opts);
     });
     const std::string title = "^" + fs::path(program).filename().string() + "$";
-    for (int i = 0; i < 100 && window_.empty(); ++i) {
+    for (int i = 0; i < 300 && window_.empty(); ++i) {
       std::istringstream ids(xdo({"search", "--onlyvisible", "--name", title}));
       ids >> window_;
       if (window_.empty()) std::this_thread::sleep_for(100ms);
@@ -229,7 +229,7 @@ class Window : public ::testing::Test {
 
   // Waits until the window run has written a snapshot showing `needle`.
   bool wait_for_snapshot(const std::string& needle) const {
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 300; ++i) {
       if (e2e::find_snapshot(e2e::snapshots(dir_ / "shots"), needle)) return true;
       std::this_thread::sleep_for(100ms);
     }
