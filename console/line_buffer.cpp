@@ -1,5 +1,6 @@
 #include "line_buffer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <limits>
@@ -97,7 +98,8 @@ std::optional<long double> parse_real_token(std::string_view token) {
       if (*e == '+') ++e;
       long parsed = 0;
       const auto r = std::from_chars(e, last, parsed);
-      exponent = r.ec == std::errc{} ? parsed : (*e == '-' ? -100000 : 100000);
+      exponent = r.ec == std::errc{} ? std::clamp(parsed, -100000L, 100000L)
+                                     : (*e == '-' ? -100000 : 100000);
     }
     value = place + exponent > 0 ? std::numeric_limits<long double>::infinity() : 0.0L;
   } else if (ec != std::errc{} || end != last) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -35,8 +36,9 @@ bool poll_until(Check check, std::chrono::seconds limit = 10s) {
 Session::Session(const std::string& command, const std::filesystem::path& dir) : dir_(dir) {
   const auto* test = testing::UnitTest::GetInstance()->current_test_info();
   static int sessions = 0;  // a server of its own for each session, also within one test
-  socket_ = std::string("lab-") + (test ? test->name() : "tmux") + "-" + std::to_string(getpid()) +
-            "-" + std::to_string(++sessions);
+  std::string name = test ? test->name() : "tmux";
+  std::replace(name.begin(), name.end(), '/', '_');  // parameterized tests carry a "/"
+  socket_ = "lab-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
   std::ofstream(dir / "tmux.conf") << "set -g status off\n"
                                       "set -g remain-on-exit on\n"
                                       "set -g default-terminal tmux-256color\n";
