@@ -19,6 +19,7 @@
 #include "terminal_caps.h"
 #include "terminal_colours.h"
 #include "terminal_frame.h"
+#include "terminal_graphics.h"
 #include "terminal_keys.h"
 #include "terminal_restore.h"
 
@@ -31,6 +32,13 @@ constexpr int kIn = 0, kOut = 1;
 // How long the bytes of one escape sequence may be apart; a lone ESC is the Esc key after it.
 constexpr auto kEscapeTimeout = std::chrono::milliseconds(25);
 constexpr std::string_view kSmallNotice = "Окно меньше 80×25 — увеличьте его";
+// How long the terminal may take to answer the graphics probe; one that answers nothing in this
+// time gets braille.
+constexpr auto kProbeTimeout = std::chrono::milliseconds(200);
+// The id of the kitty image that shows the graphics screen.
+constexpr unsigned kImageId = 866;
+// The character cell in pixels when the terminal does not say: the PC's own.
+constexpr int kAssumedCellHeight = Screen::cell_height;
 
 // Resize, stop and continue arrive as signals; their handler only notes them and wakes the
 // wait through a pipe. They are handled at the next wait or presentation.
@@ -94,7 +102,8 @@ class TerminalDevice final : public Device {
         strings_(frame_strings(caps)),
         writer_(strings_),
         saved_(saved),
-        typed_ahead_(options.typed_ahead) {
+        typed_ahead_(options.typed_ahead),
+        graphics_option_(options.graphics) {
     if (options.clock_start) clock_offset_ = *options.clock_start - local_seconds_since_midnight();
     // Without an alternate screen the picture is cleared away at the end instead.
     restore_bytes_ = caps_.reset_attributes + caps_.show_cursor +
@@ -110,6 +119,7 @@ class TerminalDevice final : public Device {
     hold_stderr();
     take_terminal();
     query_size();
+    choose_graphics();
     redraw();
   }
 
@@ -124,9 +134,14 @@ class TerminalDevice final : public Device {
   void present(const Screen& screen, bool wait_point) override {
     if (wait_point) check_termination();
     picture_ = TextPicture::of(screen);
+    image_wanted_ = screen.graphics() && graphics_ != GraphicsMethod::braille;
+    if (image_wanted_)
+      image_ = image_pixels(screen);
+    else if (screen.graphics())
+      draw_braille(screen, picture_);
     have_picture_ = true;
     handle_events();
-    if (!too_small_) write_out(writer_.update(picture_));
+    if (!too_small_) show();
   }
 
   std::optional<Key> next_key(std::optional<std::chrono::milliseconds> timeout) override {
@@ -177,19 +192,86 @@ class TerminalDevice final : public Device {
     if (ioctl(kOut, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
       rows_ = ws.ws_row;
       cols_ = ws.ws_col;
+      if (ws.ws_ypixel > 0) cell_height_ = ws.ws_ypixel / ws.ws_row;
+    }
+  }
+
+  // How the graphics screen is shown, decided once: the --graphics choice, braille in tmux, or
+  // what the terminal answers to the probe. Keys typed meanwhile are kept; the replies are not.
+  void choose_graphics() {
+    const char* tmux = std::getenv("TMUX");
+    std::string typed;
+    if (const auto method = graphics_without_probe(graphics_option_, tmux && *tmux)) {
+      graphics_ = *method;
+    } else {
+      ProbeReplies replies = ask_terminal(kIn, kOut, graphics_probe(), kProbeTimeout);
+      graphics_ = probed_method(replies);
+      typed += replies.other;
+    }
+    // A sixel image must end above the bottom row, so the height of a cell must be known.
+    if (graphics_ == GraphicsMethod::sixel && cell_height_ == 0) {
+      ProbeReplies replies = ask_terminal(kIn, kOut, cell_size_probe(), kProbeTimeout);
+      if (replies.cell_height > 0) cell_height_ = replies.cell_height;
+      typed += replies.other;
+    }
+    if (graphics_ == GraphicsMethod::kitty) {
+      restore_bytes_ = kitty_delete(kImageId) + restore_bytes_;
+      arm_terminal_restore(kIn, kOut, saved_, restore_bytes_);
+    }
+    if (!typed.empty()) {
+      decoder_.feed(typed, queue_);
+      if (decoder_.pending()) escape_deadline_ = Clock::now() + kEscapeTimeout;
     }
   }
 
   // Draws everything again: the picture, or the notice while the terminal is too small.
   void redraw() {
     writer_.invalidate();
+    std::string out = take_image_down();
     too_small_ = rows_ < Screen::rows || cols_ < Screen::cols;
-    if (too_small_)
-      write_out(small_terminal_frame(strings_, kSmallNotice, cols_));
-    else if (have_picture_)
-      write_out(writer_.update(picture_));
-    else
-      write_out(strings_.clear);
+    if (too_small_) {
+      write_out(out + small_terminal_frame(strings_, kSmallNotice, cols_));
+    } else if (have_picture_) {
+      write_out(out);
+      show();
+    } else {
+      write_out(out + strings_.clear);
+    }
+  }
+
+  // Brings the terminal up to the picture: in mode 9 with an image protocol the whole screen as
+  // one image over cleared cells (sent again only when it changed), else the cells that changed.
+  void show() {
+    std::string out;
+    if (image_wanted_) {
+      if (!image_on_screen_) {
+        out = strings_.clear + strings_.hide_cursor;
+        writer_.invalidate();
+      }
+      if (!image_on_screen_ || image_ != image_sent_) {
+        out += strings_.move(0, 0);
+        if (graphics_ == GraphicsMethod::kitty)
+          out += kitty_image(image_, kImageId);
+        else
+          out += sixel_image(image_,
+                             sixel_rows(rows_, cell_height_ ? cell_height_ : kAssumedCellHeight));
+        image_sent_ = image_;
+        image_on_screen_ = true;
+      }
+    } else {
+      out = take_image_down();
+      out += writer_.update(picture_);
+    }
+    write_out(out);
+  }
+
+  // The bytes that remove the image from the terminal (a sixel image goes with the cells that
+  // are drawn over it); all cells are drawn afresh after it.
+  std::string take_image_down() {
+    if (!image_on_screen_) return {};
+    image_on_screen_ = false;
+    writer_.invalidate();
+    return graphics_ == GraphicsMethod::kitty ? kitty_delete(kImageId) : std::string();
   }
 
   void handle_events() {
@@ -309,6 +391,12 @@ class TerminalDevice final : public Device {
   std::optional<Clock::time_point> escape_deadline_;
   TextPicture picture_;
   bool have_picture_ = false;
+  std::string graphics_option_;
+  GraphicsMethod graphics_ = GraphicsMethod::braille;
+  bool image_wanted_ = false;     // the picture is shown as an image
+  bool image_on_screen_ = false;  // the terminal shows the image sent last
+  std::vector<std::uint8_t> image_, image_sent_;
+  int cell_height_ = 0;  // pixels, 0 when the terminal does not say
   int rows_ = Screen::rows, cols_ = Screen::cols;
   bool too_small_ = false;
   double clock_offset_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
-// The terminal front end: the screen model shown in the user's terminal through ncursesw.
+// The terminal front end: the screen model shown in the user's terminal (terminfo, our own cell
+// diff), the graphics screen as one kitty or sixel image or as braille cells.
 #include <deque>
 #include <memory>
 #include <optional>

@@ -11,6 +11,10 @@ namespace {
 // cursor position after them is not trusted.
 bool uncertain_width(std::uint8_t ch) { return ch < 0x20 || ch == 0x7F; }
 
+char32_t shown_glyph(const TextPicture& picture, std::size_t i) {
+  return picture.glyphs[i] ? picture.glyphs[i] : cp866_glyph(picture.cells[i].ch);
+}
+
 }  // namespace
 
 TextPicture TextPicture::of(const Screen& screen) {
@@ -33,17 +37,18 @@ std::string FrameWriter::update(const TextPicture& picture) {
     for (int col = 0; col < Screen::cols; ++col) {
       const std::size_t i = static_cast<std::size_t>(row * Screen::cols + col);
       const Cell& cell = picture.cells[i];
-      if (valid_ && shown_.cells[i] == cell) continue;
+      if (valid_ && shown_.cells[i] == cell && shown_.glyphs[i] == picture.glyphs[i]) continue;
       if (row == Screen::rows - 1 && col == Screen::cols - 1 && !s_.bottom_right_safe) continue;
       if (at_row_ != row || at_col_ != col) out += s_.move(row, col);
       if (attr_ != cell.attr) {
         out += s_.attribute[cell.attr];
         attr_ = cell.attr;
       }
-      append_utf8(out, cp866_glyph(cell.ch));
+      append_utf8(out, shown_glyph(picture, i));
       at_row_ = row;
       at_col_ = col + 1;
-      if (col == Screen::cols - 1 || uncertain_width(cell.ch)) at_row_ = at_col_ = -1;
+      if (col == Screen::cols - 1 || (!picture.glyphs[i] && uncertain_width(cell.ch)))
+        at_row_ = at_col_ = -1;
     }
   }
   const bool cursor_was_on = valid_ && cursor_on_;
@@ -80,7 +85,8 @@ std::string picture_text(const TextPicture& picture) {
     std::string line;
     std::size_t line_kept = 0;
     for (int col = 0; col < Screen::cols; ++col) {
-      const char32_t glyph = cp866_glyph(picture.cells[row * Screen::cols + col].ch);
+      const char32_t glyph =
+          shown_glyph(picture, static_cast<std::size_t>(row * Screen::cols + col));
       append_utf8(line, glyph);
       if (glyph != U' ') line_kept = line.size();
     }

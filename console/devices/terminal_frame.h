@@ -12,6 +12,8 @@ namespace con {
 
 struct TextPicture {
   std::array<Cell, Screen::rows * Screen::cols> cells{};
+  // A character shown in a cell instead of its CP866 byte (braille for a drawing), 0 for none.
+  std::array<char32_t, Screen::rows * Screen::cols> glyphs{};
   int cursor_row = 1, cursor_col = 1;  // 1-based; column 81 (wrap pending) shows at 80
   bool cursor_visible = false;
 

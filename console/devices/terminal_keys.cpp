@@ -118,9 +118,18 @@ std::optional<Key> sequence_key(std::string_view intro, std::string_view params,
   return std::nullopt;  // a sequence of some other key: swallowed whole
 }
 
+// A terminal's reply in an application program command string (kitty graphics answers
+// ESC _ G ... ESC \) is no key; one longer than this is not a reply.
+constexpr std::size_t kLongestReply = 1024;
+
 Step escape_step(std::string_view s, bool at_end) {
   const Step lone_esc{1, key_esc};
   if (s.size() < 2) return at_end ? lone_esc : Step{};
+  if (s[1] == '_') {
+    const std::size_t end = s.substr(0, kLongestReply).find("\x1b\\", 2);
+    if (end != std::string_view::npos) return {end + 2, std::nullopt};
+    return at_end || s.size() >= kLongestReply ? lone_esc : Step{};
+  }
   if (s[1] != '[' && s[1] != 'O') return lone_esc;  // Esc, then a key of its own
   if (s.size() >= 3 && s[1] == '[' && s[2] == '[') {
     if (s.size() < 4) return at_end ? lone_esc : Step{};

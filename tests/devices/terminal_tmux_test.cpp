@@ -59,7 +59,7 @@ TEST_F(TerminalTmux, DialogueShowsTypedCyrillicArrowsAndColours) {
   s.text("g");
   ASSERT_TRUE(s.wait_for("H(T0)")) << s.screen();  // the graphics screen's text cells
   s.keys({"Up", "Down", "Up"});
-  ASSERT_TRUE(s.wait_for("H(T0)^^\n")) << s.screen();
+  ASSERT_TRUE(s.wait_for("H(T0)^^ ")) << s.screen();  // the box's right edge ends the row
   s.keys({"Enter"});
   ASSERT_TRUE(s.wait_for("Конец")) << s.screen();
   s.text("x");

@@ -1,0 +1,319 @@
+#include "terminal_graphics.h"
+
+#include <poll.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+namespace con {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kGraphicsProbe = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+constexpr std::string_view kCellSizeProbe = "\x1b[16t\x1b[c";
+constexpr std::string_view kStringEnd = "\x1b\\";
+
+// Where the sequence starting at `pos` (an ESC) ends, or npos when it is not complete yet.
+// An APC string ends with ST (ESC \) or BEL; a CSI sequence with its final byte.
+std::size_t sequence_end(std::string_view s, std::size_t pos) {
+  if (pos + 1 >= s.size()) return std::string_view::npos;
+  if (s[pos + 1] == '_') {
+    const std::size_t st = s.find(kStringEnd, pos + 2);
+    const std::size_t bel = s.find('\a', pos + 2);
+    const std::size_t end = std::min(st == std::string_view::npos ? st : st + 2,
+                                     bel == std::string_view::npos ? bel : bel + 1);
+    return end;
+  }
+  if (s[pos + 1] == '[') {
+    for (std::size_t j = pos + 2; j < s.size(); ++j) {
+      const auto c = static_cast<unsigned char>(s[j]);
+      if (c >= 0x40 && c <= 0x7E) return j + 1;
+      if (c < 0x20 || c > 0x3F) return j;  // not a CSI sequence after all
+    }
+    return std::string_view::npos;
+  }
+  return pos + 1;
+}
+
+// The numbers of a parameter string such as "62;4;22".
+std::vector<int> numbers(std::string_view params) {
+  std::vector<int> out(1, 0);
+  for (char c : params) {
+    if (c == ';')
+      out.push_back(0);
+    else if (c >= '0' && c <= '9')
+      out.back() = std::min(out.back() * 10 + (c - '0'), 1'000'000);
+  }
+  return out;
+}
+
+// The reply to CSI 16 t: CSI 6 ; height ; width t.
+std::optional<std::vector<int>> cell_size_reply(std::string_view seq) {
+  if (seq.size() < 3 || seq[1] != '[' || seq.back() != 't') return std::nullopt;
+  std::vector<int> size = numbers(seq.substr(2, seq.size() - 3));
+  if (size.size() != 3 || size[0] != 6) return std::nullopt;
+  return size;
+}
+
+// Kitty's answer to the query: "G" then the keys, ';' and "OK" or an error.
+bool kitty_ok(std::string_view apc) {
+  if (apc.empty() || apc[0] != 'G') return false;
+  const std::size_t semi = apc.find(';');
+  if (semi == std::string_view::npos || apc.substr(semi + 1) != "OK") return false;
+  const std::string_view keys = apc.substr(1, semi - 1);
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t comma = keys.find(',', from);
+    if (keys.substr(from, comma - from) == "i=31") return true;
+    if (comma == std::string_view::npos) return false;
+    from = comma + 1;
+  }
+}
+
+// --- encoding ---
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string base64(const unsigned char* data, std::size_t size) {
+  std::string out;
+  out.reserve((size + 2) / 3 * 4);
+  for (std::size_t i = 0; i < size; i += 3) {
+    const std::uint32_t b = std::uint32_t{data[i]} << 16 |
+                            (i + 1 < size ? std::uint32_t{data[i + 1]} << 8 : 0) |
+                            (i + 2 < size ? std::uint32_t{data[i + 2]} : 0);
+    out += kBase64[b >> 18 & 63];
+    out += kBase64[b >> 12 & 63];
+    out += i + 1 < size ? kBase64[b >> 6 & 63] : '=';
+    out += i + 2 < size ? kBase64[b & 63] : '=';
+  }
+  return out;
+}
+
+constexpr std::size_t kKittyChunk = 4096;
+
+// A PC colour's channel in percent, as sixel colour registers take it.
+int percent(std::uint32_t rgb, int shift) {
+  return static_cast<int>((((rgb >> shift) & 0xFF) * 100 + 127) / 255);
+}
+
+// One colour's sixels across a band, run-length encoded; trailing empty sixels dropped.
+void append_sixel_line(std::string& out, const std::array<unsigned char, Screen::width>& sixels) {
+  int end = Screen::width;
+  while (end > 0 && sixels[end - 1] == 0) --end;
+  for (int x = 0; x < end;) {
+    int run = 1;
+    while (x + run < end && sixels[x + run] == sixels[x]) ++run;
+    const char c = static_cast<char>('?' + sixels[x]);
+    if (run >= 4)
+      out += '!' + std::to_string(run) + c;
+    else
+      out.append(static_cast<std::size_t>(run), c);
+    x += run;
+  }
+}
+
+// The 14 rows of a cell: where each of the four dot rows starts (bands of 4, 3, 4, 3).
+constexpr std::array<int, 5> kBandStart = {0, 4, 7, 11, 14};
+// The braille dot bit of each dot row and column (dots 1-3 and 7 on the left, 4-6 and 8 right).
+constexpr std::uint8_t kDots[4][2] = {{0x01, 0x08}, {0x02, 0x10}, {0x04, 0x20}, {0x40, 0x80}};
+
+bool holds_text(std::uint8_t ch) { return ch != 0x00 && ch != 0x20 && ch != 0xFF; }
+
+}  // namespace
+
+std::optional<GraphicsMethod> graphics_without_probe(std::string_view option, bool in_tmux) {
+  if (option == "kitty") return GraphicsMethod::kitty;
+  if (option == "sixel") return GraphicsMethod::sixel;
+  if (option == "braille" || in_tmux) return GraphicsMethod::braille;
+  return std::nullopt;
+}
+
+std::string_view graphics_probe() { return kGraphicsProbe; }
+std::string_view cell_size_probe() { return kCellSizeProbe; }
+
+ProbeReplies read_probe_replies(std::string_view bytes) {
+  ProbeReplies r;
+  std::size_t pos = 0;
+  while (pos < bytes.size() && !r.finished) {
+    if (bytes[pos] != '\x1b') {
+      r.other += bytes[pos++];
+      continue;
+    }
+    const std::size_t end = sequence_end(bytes, pos);
+    if (end == std::string_view::npos) break;  // unfinished: left for later
+    const std::string_view seq = bytes.substr(pos, end - pos);
+    const char final = seq.back();
+    if (seq.size() >= 2 && seq[1] == '_') {
+      // An application program command: only terminals send those; never a key.
+      const std::size_t body_end = final == '\a' ? seq.size() - 1 : seq.size() - 2;
+      if (kitty_ok(seq.substr(2, body_end - 2))) r.kitty = true;
+    } else if (seq.size() >= 4 && seq[1] == '[' && seq[2] == '?' && final == 'c') {
+      const std::vector<int> attributes = numbers(seq.substr(3, seq.size() - 4));
+      r.sixel = std::find(attributes.begin() + 1, attributes.end(), 4) != attributes.end();
+      r.finished = true;
+    } else if (const auto size = cell_size_reply(seq)) {
+      r.cell_height = (*size)[1];
+      r.cell_width = (*size)[2];
+    } else {
+      r.other += seq;  // a key's sequence
+    }
+    pos = end;
+  }
+  r.other += bytes.substr(pos);
+  return r;
+}
+
+GraphicsMethod probed_method(const ProbeReplies& replies) {
+  if (replies.kitty) return GraphicsMethod::kitty;
+  if (replies.sixel) return GraphicsMethod::sixel;
+  return GraphicsMethod::braille;
+}
+
+ProbeReplies ask_terminal(int in_fd, int out_fd, std::string_view probe,
+                          std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  for (std::size_t done = 0; done < probe.size();) {
+    const ssize_t n = write(out_fd, probe.data() + done, probe.size() - done);
+    if (n > 0)
+      done += static_cast<std::size_t>(n);
+    else if (!(n < 0 && (errno == EINTR || errno == EAGAIN)) || Clock::now() >= deadline)
+      return {};
+  }
+  std::string got;
+  for (;;) {
+    ProbeReplies replies = read_probe_replies(got);
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (replies.finished || left.count() <= 0) return replies;
+    pollfd in{in_fd, POLLIN, 0};
+    const int n = poll(&in, 1, static_cast<int>(left.count()));
+    if (n <= 0) continue;  // interrupted, or the time is up
+    char buffer[256];
+    const ssize_t got_n = read(in_fd, buffer, sizeof buffer);
+    if (got_n > 0)
+      got.append(buffer, static_cast<std::size_t>(got_n));
+    else if (!(got_n < 0 && (errno == EINTR || errno == EAGAIN)))
+      return replies;  // the terminal is gone
+  }
+}
+
+std::vector<std::uint8_t> image_pixels(const Screen& screen) {
+  std::vector<std::uint8_t> pixels = render_pixels(screen);
+  if (screen.cursor_visible) {
+    const int row = std::clamp(screen.cursor_row, 1, Screen::rows);
+    const int col = std::clamp(screen.cursor_col, 1, Screen::cols);
+    const std::uint8_t colour = screen.cell(row, col).attr & 15;
+    for (int line : {11, 12})
+      std::fill_n(pixels.begin() + ((row - 1) * Screen::cell_height + line) * Screen::width +
+                      (col - 1) * Screen::cell_width,
+                  Screen::cell_width, colour);
+  }
+  return pixels;
+}
+
+std::string kitty_image(const std::vector<std::uint8_t>& pixels, unsigned id) {
+  std::vector<unsigned char> rgb(pixels.size() * 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const std::uint32_t c = pc_rgb(pixels[i]);
+    rgb[3 * i] = static_cast<unsigned char>(c >> 16);
+    rgb[3 * i + 1] = static_cast<unsigned char>(c >> 8);
+    rgb[3 * i + 2] = static_cast<unsigned char>(c);
+  }
+  uLongf packed_size = compressBound(rgb.size());
+  std::vector<unsigned char> packed(packed_size);
+  if (compress2(packed.data(), &packed_size, rgb.data(), rgb.size(), Z_DEFAULT_COMPRESSION) != Z_OK)
+    return {};
+  const std::string data = base64(packed.data(), packed_size);
+  std::string out;
+  for (std::size_t at = 0; at < data.size(); at += kKittyChunk) {
+    const bool last = at + kKittyChunk >= data.size();
+    out += "\x1b_G";
+    if (at == 0)
+      out += "a=T,f=24,o=z,s=" + std::to_string(Screen::width) +
+             ",v=" + std::to_string(Screen::height) + ",i=" + std::to_string(id) + ",p=1,q=2,C=1,";
+    out += last ? "m=0;" : "m=1;";
+    out.append(data, at, kKittyChunk);
+    out += kStringEnd;
+  }
+  return out;
+}
+
+std::string kitty_delete(unsigned id) {
+  return "\x1b_Ga=d,d=I,i=" + std::to_string(id) + ",q=2" + std::string(kStringEnd);
+}
+
+int sixel_rows(int terminal_rows, int cell_height) {
+  const int room = std::max(terminal_rows - 1, 0) * std::max(cell_height, 0);
+  return std::min(kSixelRows, room / 6 * 6);
+}
+
+std::string sixel_image(const std::vector<std::uint8_t>& pixels, int rows) {
+  rows = std::clamp(rows / 6 * 6, 0, kSixelRows);
+  std::string out = "\x1bPq\"1;1;" + std::to_string(Screen::width) + ';' + std::to_string(rows);
+  for (int c = 0; c < 16; ++c) {
+    const std::uint32_t rgb = pc_rgb(c);
+    out += '#' + std::to_string(c) + ";2;" + std::to_string(percent(rgb, 16)) + ';' +
+           std::to_string(percent(rgb, 8)) + ';' + std::to_string(percent(rgb, 0));
+  }
+  std::array<std::array<unsigned char, Screen::width>, 16> sixels;
+  for (int top = 0; top < rows; top += 6) {
+    for (auto& line : sixels) line.fill(0);
+    std::uint16_t present = 0;
+    for (int dy = 0; dy < 6; ++dy) {
+      const int y = top + dy;
+      for (int x = 0; x < Screen::width; ++x) {
+        const int c = y < Screen::height ? pixels[y * Screen::width + x] & 15 : 0;
+        sixels[c][x] |= static_cast<unsigned char>(1 << dy);
+        present |= static_cast<std::uint16_t>(1 << c);
+      }
+    }
+    bool first = true;
+    for (int c = 0; c < 16; ++c) {
+      if (!(present & (1 << c))) continue;
+      if (!first) out += '$';  // back to the band's start for the next colour
+      first = false;
+      out += '#' + std::to_string(c);
+      append_sixel_line(out, sixels[c]);
+    }
+    if (top + 6 < rows) out += '-';  // the next band; none after the last one
+  }
+  return out + std::string(kStringEnd);
+}
+
+BrailleCell braille_cell(const std::vector<std::uint8_t>& pixels, int row, int col) {
+  std::uint8_t dots = 0;
+  std::array<int, 16> count{};
+  for (int band = 0; band < 4; ++band)
+    for (int y = kBandStart[band]; y < kBandStart[band + 1]; ++y)
+      for (int x = 0; x < Screen::cell_width; ++x) {
+        const int c =
+            pixels[(row * Screen::cell_height + y) * Screen::width + col * Screen::cell_width + x] &
+            15;
+        if (c == 0) continue;
+        dots |= kDots[band][x / 4];
+        ++count[c];
+      }
+  if (dots == 0) return {};
+  int colour = 1;
+  for (int c = 2; c < 16; ++c)
+    if (count[c] >= count[colour]) colour = c;  // a tie goes to the higher number
+  return {static_cast<char32_t>(0x2800 + dots), static_cast<std::uint8_t>(colour)};
+}
+
+void draw_braille(const Screen& screen, TextPicture& picture) {
+  if (!screen.graphics() || screen.pixels.size() != Screen::width * Screen::height) return;
+  for (int row = 0; row < Screen::rows; ++row)
+    for (int col = 0; col < Screen::cols; ++col) {
+      const std::size_t i = static_cast<std::size_t>(row * Screen::cols + col);
+      if (holds_text(picture.cells[i].ch)) continue;
+      const BrailleCell b = braille_cell(screen.pixels, row, col);
+      if (b.glyph == U' ') continue;
+      picture.glyphs[i] = b.glyph;
+      picture.cells[i].attr = b.colour;
+    }
+}
+
+}  // namespace con

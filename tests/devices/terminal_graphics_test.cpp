@@ -1,0 +1,502 @@
+// The graphics screen's encoders (braille cells, sixel, kitty) checked by decoding what they
+// write, and the probe's reading of what a terminal answers.
+#include "console/devices/terminal_graphics.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "console/devices/terminal_keys.h"
+
+namespace con {
+namespace {
+
+using Pixels = std::vector<std::uint8_t>;
+
+// The PC palette, written out here so the encoders are checked against it.
+constexpr std::uint32_t kPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                        0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                        0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+Pixels black() { return Pixels(Screen::width * Screen::height, 0); }
+
+Pixels noise(unsigned seed) {
+  std::mt19937 random(seed);
+  Pixels p = black();
+  for (auto& v : p) v = static_cast<std::uint8_t>(random() % 16);
+  return p;
+}
+
+// ---- braille ----
+
+TEST(TerminalGraphics, BrailleCellsSetADotForEachBlockWithAPixel) {
+  // The cell at row 2, column 3 (0-based); pixels given relative to its top-left corner.
+  struct Case {
+    std::vector<std::array<int, 3>> pixels;  // x, y, colour
+    char32_t glyph;
+    int colour;
+  };
+  const Case cases[] = {
+      {{}, U' ', 7},
+      {{{0, 0, 4}}, U'\u2801', 4},   // dot 1
+      {{{3, 3, 4}}, U'\u2801', 4},   // still the top band (rows 0-3)
+      {{{0, 4, 4}}, U'\u2802', 4},   // dot 2: rows 4-6
+      {{{3, 6, 4}}, U'\u2802', 4},   //
+      {{{0, 7, 4}}, U'\u2804', 4},   // dot 3: rows 7-10
+      {{{2, 10, 4}}, U'\u2804', 4},  //
+      {{{0, 11, 4}}, U'\u2840', 4},  // dot 7: rows 11-13
+      {{{1, 13, 4}}, U'\u2840', 4},  //
+      {{{4, 0, 9}}, U'\u2808', 9},   // dot 4: columns 4-7
+      {{{7, 5, 9}}, U'\u2810', 9},   // dot 5
+      {{{5, 9, 9}}, U'\u2820', 9},   // dot 6
+      {{{6, 12, 9}}, U'\u2880', 9},  // dot 8
+      // A colour-0 pixel is no dot.
+      {{{0, 0, 0}, {7, 13, 1}}, U'\u2880', 1},
+      // The most frequent colour wins; a tie goes to the higher number.
+      {{{0, 0, 2}, {1, 0, 2}, {2, 0, 2}, {4, 13, 12}}, U'\u2881', 2},
+      {{{0, 0, 3}, {1, 0, 3}, {7, 0, 9}, {7, 1, 9}}, U'\u2809', 9},
+  };
+  for (const Case& c : cases) {
+    Pixels p = black();
+    for (const auto& [x, y, colour] : c.pixels)
+      p[(2 * 14 + y) * Screen::width + 3 * 8 + x] = static_cast<std::uint8_t>(colour);
+    const BrailleCell b = braille_cell(p, 2, 3);
+    EXPECT_EQ(static_cast<std::uint32_t>(b.glyph), static_cast<std::uint32_t>(c.glyph))
+        << testing::PrintToString(c.pixels);
+    EXPECT_EQ(b.colour, c.colour) << testing::PrintToString(c.pixels);
+  }
+}
+
+TEST(TerminalGraphics, BrailleLinesAndFullCells) {
+  struct Case {
+    int x0, y0, x1, y1;  // a filled rectangle in the cell, inclusive
+    char32_t glyph;
+  };
+  const Case cases[] = {
+      {0, 0, 7, 13, U'\u28FF'},   // every pixel
+      {0, 5, 7, 5, U'\u2812'},    // a horizontal line in the second band
+      {0, 12, 7, 12, U'\u28C0'},  // ... in the last band
+      {7, 0, 7, 13, U'\u28B8'},   // a vertical line at the right edge
+      {0, 0, 0, 13, U'\u2847'},   // ... at the left edge
+      {3, 3, 4, 4, U'\u281B'},    // four pixels about the middle of the first two bands
+  };
+  for (const Case& c : cases) {
+    Pixels p = black();
+    for (int y = c.y0; y <= c.y1; ++y)
+      for (int x = c.x0; x <= c.x1; ++x) p[(14 + y) * Screen::width + 8 + x] = 15;
+    EXPECT_EQ(static_cast<std::uint32_t>(braille_cell(p, 1, 1).glyph),
+              static_cast<std::uint32_t>(c.glyph))
+        << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+    // The neighbours see nothing of it.
+    EXPECT_EQ(braille_cell(p, 1, 0).glyph, U' ');
+    EXPECT_EQ(braille_cell(p, 0, 1).glyph, U' ');
+    EXPECT_EQ(braille_cell(p, 2, 2).glyph, U' ');
+  }
+}
+
+TEST(TerminalGraphics, BrailleFillsOnlyTheCellsWithoutText) {
+  Screen screen;
+  screen.mode = 9;
+  screen.pixels = black();
+  for (int x = 0; x < 80; ++x) screen.pixel(x, 200) = 14;  // row 15 (1-based), columns 1-10
+  screen.cell(15, 3) = {'T', 0x0E};                        // text over the line stays text
+  screen.cell(15, 4) = {0xFF, 0x07};                       // blanks of every kind show it
+  screen.cell(15, 5) = {0x00, 0x07};
+  TextPicture picture = TextPicture::of(screen);
+  draw_braille(screen, picture);
+  for (int col = 1; col <= 10; ++col) {
+    const std::size_t i = 14 * Screen::cols + col - 1;
+    if (col == 3) {
+      EXPECT_EQ(picture.glyphs[i], 0u);
+      EXPECT_EQ(picture.cells[i].ch, 'T');
+      continue;
+    }
+    // y 200 is row 4 of the cell (196-209): the second band, both columns.
+    EXPECT_EQ(static_cast<std::uint32_t>(picture.glyphs[i]), 0x2812u) << col;
+    EXPECT_EQ(picture.cells[i].attr, 0x0E) << col;
+  }
+  EXPECT_EQ(picture.glyphs[14 * Screen::cols + 10], 0u);
+  const std::string text = picture_text(picture);
+  EXPECT_NE(text.find("⠒⠒T⠒⠒⠒⠒⠒⠒⠒\n"), std::string::npos) << text;
+
+  screen.mode = 0;  // the text screen has no drawing
+  TextPicture text_mode = TextPicture::of(screen);
+  draw_braille(screen, text_mode);
+  EXPECT_EQ(text_mode, TextPicture::of(screen));
+}
+
+// ---- sixel ----
+
+// What a sixel image paints: the registers it defines and the register of each pixel (-1 where
+// it paints nothing), with the number of the band its cursor ends on.
+struct SixelPicture {
+  int raster_width = 0, raster_height = 0;
+  std::map<int, std::array<int, 3>> registers;  // percent r, g, b
+  std::vector<std::vector<int>> pixels;         // [y][x]
+  int last_band = 0;
+  std::string error;
+};
+
+std::vector<int> sixel_numbers(std::string_view s, std::size_t& pos) {
+  std::vector<int> out;
+  for (;;) {
+    int v = 0;
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') v = v * 10 + (s[pos++] - '0');
+    out.push_back(v);
+    if (pos < s.size() && s[pos] == ';') {
+      ++pos;
+      continue;
+    }
+    return out;
+  }
+}
+
+SixelPicture decode_sixel(std::string_view s) {
+  SixelPicture p;
+  if (s.substr(0, 3) != "\x1bPq" || s.substr(s.size() - 2) != "\x1b\\") {
+    p.error = "not one DCS q ... ST";
+    return p;
+  }
+  s = s.substr(3, s.size() - 5);
+  int band = 0, x = 0, colour = 0;
+  for (std::size_t pos = 0; pos < s.size();) {
+    const char c = s[pos];
+    if (c == '"') {
+      ++pos;
+      const auto n = sixel_numbers(s, pos);
+      if (n.size() == 4) p.raster_width = n[2], p.raster_height = n[3];
+    } else if (c == '#') {
+      ++pos;
+      const auto n = sixel_numbers(s, pos);
+      colour = n[0];
+      if (n.size() == 5 && n[1] == 2) p.registers[colour] = {n[2], n[3], n[4]};
+    } else if (c == '$') {
+      ++pos;
+      x = 0;
+    } else if (c == '-') {
+      ++pos;
+      x = 0;
+      ++band;
+    } else if (c == '!' || (c >= '?' && c <= '~')) {
+      int repeat = 1;
+      if (c == '!') {
+        ++pos;
+        repeat = sixel_numbers(s, pos)[0];
+      }
+      const int bits = s[pos++] - '?';
+      for (int r = 0; r < repeat; ++r, ++x)
+        for (int dy = 0; dy < 6; ++dy)
+          if (bits & (1 << dy)) {
+            const auto y = static_cast<std::size_t>(band * 6 + dy);
+            if (p.pixels.size() <= y) p.pixels.resize(y + 1, std::vector<int>(640, -1));
+            if (x >= 640) {
+              p.error = "beyond column 640";
+              return p;
+            }
+            p.pixels[y][static_cast<std::size_t>(x)] = colour;
+          }
+    } else {
+      p.error = std::string("unexpected byte ") + c;
+      return p;
+    }
+  }
+  p.last_band = band;
+  return p;
+}
+
+TEST(TerminalGraphics, SixelImagePaintsEveryPixelInThePcPalette) {
+  const Pixels pixels = noise(6);
+  const SixelPicture p = decode_sixel(sixel_image(pixels, kSixelRows));
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.raster_width, 640);
+  EXPECT_EQ(p.raster_height, 354);
+  for (int c = 0; c < 16; ++c) {
+    std::array<int, 3> percent;
+    for (int k = 0; k < 3; ++k)
+      percent[k] = static_cast<int>(std::lround(((kPalette[c] >> (16 - 8 * k)) & 0xFF) / 2.55));
+    EXPECT_EQ(p.registers.at(c), percent) << "colour " << c;
+  }
+  ASSERT_EQ(p.pixels.size(), 354u);
+  for (int y = 0; y < 354; ++y)
+    for (int x = 0; x < 640; ++x)
+      ASSERT_EQ(p.pixels[y][x], y < 350 ? pixels[y * 640 + x] : 0) << x << "," << y;
+  EXPECT_EQ(p.last_band, 354 / 6 - 1);  // the cursor stays on the last band
+}
+
+TEST(TerminalGraphics, SixelImageFitsAboveTheBottomRow) {
+  struct Case {
+    int terminal_rows, cell_height, rows;
+  };
+  const Case cases[] = {
+      {25, 20, 354}, {25, 15, 354}, {25, 14, 336}, {26, 14, 348},
+      {30, 14, 354}, {25, 8, 192},  {1, 20, 0},
+  };
+  const Pixels pixels = noise(7);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.terminal_rows << " rows of " << c.cell_height);
+    const int rows = sixel_rows(c.terminal_rows, c.cell_height);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_LE(rows, (c.terminal_rows - 1) * c.cell_height);
+    if (rows == 0) continue;
+    const SixelPicture p = decode_sixel(sixel_image(pixels, rows));
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.raster_height, rows);
+    ASSERT_EQ(p.pixels.size(), static_cast<std::size_t>(rows));
+    EXPECT_EQ(p.last_band, rows / 6 - 1);
+    for (int y = 0; y < rows; ++y)
+      ASSERT_EQ(p.pixels[y][639], y < 350 ? pixels[y * 640 + 639] : 0) << y;
+  }
+}
+
+TEST(TerminalGraphics, SixelImageOfAPlotIsSmall) {
+  Pixels pixels = black();
+  for (int x = 20; x <= 420; ++x) pixels[200 * 640 + x] = 15;
+  const std::string bytes = sixel_image(pixels, kSixelRows);
+  EXPECT_LT(bytes.size(), 2000u);  // runs of one sixel are counted, not repeated
+  const SixelPicture p = decode_sixel(bytes);
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.pixels[200][20], 15);
+  EXPECT_EQ(p.pixels[200][421], 0);
+}
+
+// ---- kitty ----
+
+std::string unbase64(std::string_view s) {
+  std::string out;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (char c : s) {
+    int v;
+    if (c >= 'A' && c <= 'Z')
+      v = c - 'A';
+    else if (c >= 'a' && c <= 'z')
+      v = c - 'a' + 26;
+    else if (c >= '0' && c <= '9')
+      v = c - '0' + 52;
+    else if (c == '+')
+      v = 62;
+    else if (c == '/')
+      v = 63;
+    else
+      continue;  // padding
+    bits = bits << 6 | static_cast<std::uint32_t>(v);
+    if ((count += 6) >= 8) {
+      count -= 8;
+      out += static_cast<char>(bits >> count & 0xFF);
+    }
+  }
+  return out;
+}
+
+struct KittyCommand {
+  std::map<std::string, std::string> keys;
+  std::string payload;
+};
+
+std::vector<KittyCommand> kitty_commands(std::string_view s) {
+  std::vector<KittyCommand> out;
+  while (!s.empty()) {
+    EXPECT_EQ(s.substr(0, 3), "\x1b_G");
+    const std::size_t end = s.find("\x1b\\");
+    if (s.substr(0, 3) != "\x1b_G" || end == std::string_view::npos) break;
+    const std::string_view body = s.substr(3, end - 3);
+    s.remove_prefix(end + 2);
+    KittyCommand command;
+    const std::size_t semi = body.find(';');
+    const std::string_view keys = body.substr(0, semi);
+    if (semi != std::string_view::npos) command.payload = body.substr(semi + 1);
+    for (std::size_t from = 0; from <= keys.size();) {
+      const std::size_t comma = std::min(keys.find(',', from), keys.size());
+      const std::string_view key = keys.substr(from, comma - from);
+      const std::size_t eq = key.find('=');
+      command.keys[std::string(key.substr(0, eq))] =
+          eq == key.npos ? std::string() : std::string(key.substr(eq + 1));
+      from = comma + 1;
+    }
+    out.push_back(command);
+  }
+  return out;
+}
+
+TEST(TerminalGraphics, KittyImageIsCompressedRgbInChunks) {
+  for (const unsigned seed : {0u, 1u}) {
+    const Pixels pixels = seed ? noise(seed) : black();
+    const auto commands = kitty_commands(kitty_image(pixels, 77));
+    ASSERT_FALSE(commands.empty());
+    const std::map<std::string, std::string> first = {
+        {"a", "T"},  {"f", "24"}, {"o", "z"}, {"s", "640"}, {"v", "350"},
+        {"i", "77"}, {"p", "1"},  {"q", "2"}, {"C", "1"},   {"m", commands.size() > 1 ? "1" : "0"}};
+    EXPECT_EQ(commands[0].keys, first);
+    std::string data;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      const bool last = i + 1 == commands.size();
+      if (i > 0) {
+        EXPECT_EQ(commands[i].keys, (std::map<std::string, std::string>{{"m", last ? "0" : "1"}}));
+      }
+      EXPECT_LE(commands[i].payload.size(), 4096u);
+      if (!last) {
+        EXPECT_EQ(commands[i].payload.size() % 4, 0u);
+      }
+      data += commands[i].payload;
+    }
+    if (seed) {
+      EXPECT_GT(commands.size(), 10u);  // noise does not compress below 40 KiB
+    }
+    const std::string packed = unbase64(data);
+    std::vector<unsigned char> rgb(640 * 350 * 3);
+    uLongf size = rgb.size();
+    ASSERT_EQ(
+        uncompress(rgb.data(), &size, reinterpret_cast<const Bytef*>(packed.data()), packed.size()),
+        Z_OK);
+    ASSERT_EQ(size, rgb.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const std::uint32_t c = kPalette[pixels[i]];
+      ASSERT_EQ(rgb[3 * i], c >> 16) << i;
+      ASSERT_EQ(rgb[3 * i + 1], (c >> 8) & 0xFF) << i;
+      ASSERT_EQ(rgb[3 * i + 2], c & 0xFF) << i;
+    }
+  }
+  EXPECT_EQ(kitty_delete(77), "\x1b_Ga=d,d=I,i=77,q=2\x1b\\");
+}
+
+TEST(TerminalGraphics, ImagePixelsDrawTheVisibleCursor) {
+  Screen screen;
+  screen.mode = 9;
+  screen.pixels = black();
+  screen.cell(2, 3) = {'A', 0x0C};
+  screen.cursor_row = 2;
+  screen.cursor_col = 3;
+  EXPECT_EQ(image_pixels(screen), screen.pixels);
+  screen.cursor_visible = true;
+  const Pixels p = image_pixels(screen);
+  for (int y = 14; y < 28; ++y)
+    for (int x = 16; x < 24; ++x)
+      EXPECT_EQ(p[y * 640 + x], y == 25 || y == 26 ? 12 : 0) << x << "," << y;
+}
+
+// ---- the probe ----
+
+TEST(TerminalGraphics, ProbeRepliesChooseTheMethod) {
+  struct Case {
+    std::string replies;
+    bool finished;
+    GraphicsMethod method;
+    std::string other;
+  };
+  const std::string ok = "\x1b_Gi=31;OK\x1b\\";
+  const Case cases[] = {
+      {ok + "\x1b[?62;22c", true, GraphicsMethod::kitty, ""},
+      {ok + "\x1b[?62;4;22c", true, GraphicsMethod::kitty, ""},
+      {"\x1b[?62;4;22c", true, GraphicsMethod::sixel, ""},
+      {"\x1b[?4c", true, GraphicsMethod::braille, ""},  // 4 as the first number is the class
+      {"\x1b[?64;1;2;6;9;15;22;44c", true, GraphicsMethod::braille, ""},
+      {"\x1b[?1;2c", true, GraphicsMethod::braille, ""},
+      {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;4c", true, GraphicsMethod::sixel, ""},
+      {"\x1b_Gi=5;OK\x1b\\\x1b[?62c", true, GraphicsMethod::braille, ""},  // not our query
+      // Kitty's OK after DA1 is too late; it is left to the key decoder.
+      {"\x1b[?62c" + ok, true, GraphicsMethod::braille, ok},
+      // Keys typed meanwhile are kept, before and after.
+      {"a\x1b[A" + ok + "b\x1b[?62cc", true, GraphicsMethod::kitty, "a\x1b[Abc"},
+      {"", false, GraphicsMethod::braille, ""},
+      {ok + "\x1b[?62;", false, GraphicsMethod::kitty, "\x1b[?62;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.replies));
+    const ProbeReplies r = read_probe_replies(c.replies);
+    EXPECT_EQ(r.finished, c.finished);
+    EXPECT_EQ(probed_method(r), c.method);
+    EXPECT_EQ(r.other, c.other);
+  }
+  const ProbeReplies size = read_probe_replies("\x1b[6;17;9t\x1b[?62c");
+  EXPECT_EQ(size.cell_height, 17);
+  EXPECT_EQ(size.cell_width, 9);
+  EXPECT_TRUE(size.finished);
+}
+
+TEST(TerminalGraphics, RepliesLeftForTheKeyDecoderGiveNoKeys) {
+  TerminalKeyDecoder decoder;
+  std::deque<Key> keys;
+  decoder.feed("\x1b_Gi=31;OK\x1b\\\x1b[?62;4c\x1b[6;14;8tx", keys);
+  decoder.flush(keys);
+  EXPECT_EQ(std::vector<Key>(keys.begin(), keys.end()), std::vector<Key>{char_key('x')});
+  keys.clear();
+  decoder.feed("\x1b_Gi=31;O", keys);  // split across reads
+  EXPECT_TRUE(decoder.pending());
+  decoder.feed("K\x1b\\y", keys);
+  EXPECT_EQ(std::vector<Key>(keys.begin(), keys.end()), std::vector<Key>{char_key('y')});
+  keys.clear();
+  decoder.feed("\x1b_", keys);  // Alt+_ is still Esc and "_" once no more comes
+  decoder.flush(keys);
+  EXPECT_EQ(std::vector<Key>(keys.begin(), keys.end()), (std::vector<Key>{key_esc, char_key('_')}));
+}
+
+// A terminal on the far side of a pty pair: once the probe has come, it answers `answer`
+// (nothing when empty).
+struct FakeTerminal {
+  int master = -1, slave = -1;
+  std::thread thread;
+
+  FakeTerminal(std::string answer, std::string_view probe) {
+    EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios t{};
+    tcgetattr(slave, &t);
+    cfmakeraw(&t);
+    tcsetattr(slave, TCSANOW, &t);
+    thread = std::thread([this, answer, want = std::string(probe)] {
+      std::string got;
+      while (got.size() < want.size()) {
+        pollfd in{master, POLLIN, 0};
+        if (poll(&in, 1, 2000) <= 0) return;
+        char buffer[256];
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) return;
+        got.append(buffer, static_cast<std::size_t>(n));
+      }
+      EXPECT_EQ(got, want);
+      const ssize_t written = write(master, answer.data(), answer.size());
+      EXPECT_EQ(written, static_cast<ssize_t>(answer.size()));
+    });
+  }
+  ~FakeTerminal() {
+    thread.join();
+    close(slave);
+    close(master);
+  }
+};
+
+TEST(TerminalGraphics, ProbeAsksTheTerminalAndWaitsOnlyAShortTime) {
+  struct Case {
+    std::string answer;
+    GraphicsMethod method;
+    bool finished;
+  };
+  const Case cases[] = {
+      {"\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", GraphicsMethod::kitty, true},
+      {"\x1b[?62;4;22c", GraphicsMethod::sixel, true},
+      {"\x1b[?62;22c", GraphicsMethod::braille, true},
+      {"", GraphicsMethod::braille, false},  // a terminal that answers nothing
+      {"z\x1b[?1;2c", GraphicsMethod::braille, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.answer));
+    FakeTerminal terminal(c.answer, graphics_probe());
+    const ProbeReplies r = ask_terminal(terminal.slave, terminal.slave, graphics_probe(),
+                                        std::chrono::milliseconds(200));
+    EXPECT_EQ(probed_method(r), c.method);
+    EXPECT_EQ(r.finished, c.finished);
+    EXPECT_EQ(r.other, c.answer[0] == 'z' ? "z" : "");
+  }
+}
+
+}  // namespace
+}  // namespace con
