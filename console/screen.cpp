@@ -18,22 +18,24 @@ std::uint32_t pc_rgb(int colour) {
   return palette[colour & 15];
 }
 
+void render_text_row(const Screen& screen, int row, std::uint8_t* pixels) {
+  for (int col = 1; col <= Screen::cols; ++col) {
+    const Cell& c = screen.cell(row, col);
+    const std::uint8_t fg = c.attr & 15, bg = (c.attr >> 4) & 7;
+    for (int y = 0; y < Screen::cell_height; ++y) {
+      const std::uint8_t bits = font_8x14[c.ch][y];
+      std::uint8_t* line = &pixels[((row - 1) * Screen::cell_height + y) * Screen::width +
+                                   (col - 1) * Screen::cell_width];
+      for (int x = 0; x < Screen::cell_width; ++x) line[x] = (bits & (0x80 >> x)) ? fg : bg;
+    }
+  }
+}
+
 std::vector<std::uint8_t> render_pixels(const Screen& screen) {
   if (screen.graphics() && screen.pixels.size() == Screen::width * Screen::height)
     return screen.pixels;
   std::vector<std::uint8_t> out(Screen::width * Screen::height, 0);
-  for (int row = 1; row <= Screen::rows; ++row) {
-    for (int col = 1; col <= Screen::cols; ++col) {
-      const Cell& c = screen.cell(row, col);
-      const std::uint8_t fg = c.attr & 15, bg = (c.attr >> 4) & 7;
-      for (int y = 0; y < Screen::cell_height; ++y) {
-        const std::uint8_t bits = font_8x14[c.ch][y];
-        std::uint8_t* line = &out[((row - 1) * Screen::cell_height + y) * Screen::width +
-                                  (col - 1) * Screen::cell_width];
-        for (int x = 0; x < Screen::cell_width; ++x) line[x] = (bits & (0x80 >> x)) ? fg : bg;
-      }
-    }
-  }
+  for (int row = 1; row <= Screen::rows; ++row) render_text_row(screen, row, out.data());
   return out;
 }
 

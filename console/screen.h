@@ -46,4 +46,8 @@ std::uint32_t pc_rgb(int colour);
 // through the font otherwise (blinking text drawn visible, no cursor).
 std::vector<std::uint8_t> render_pixels(const Screen& screen);
 
+// Renders text row `row` (1-based) of the cells into its 14 pixel rows of `pixels` (640 x 350
+// colour indices) the same way, for a front end that redraws only the rows that changed.
+void render_text_row(const Screen& screen, int row, std::uint8_t* pixels);
+
 }  // namespace con

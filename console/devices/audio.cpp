@@ -9,7 +9,7 @@
 #include "signals.h"
 
 #ifdef LAB_SDL2
-#include <SDL.h>
+#include "sdl_library.h"
 #endif
 
 namespace con {
@@ -46,37 +46,41 @@ std::chrono::microseconds duration_of(std::size_t samples) {
 #ifdef LAB_SDL2
 
 struct Speaker::Output {
+  const SdlLibrary& sdl;
   SDL_AudioDeviceID device = 0;
   std::chrono::microseconds buffer_time{0};
 
+  explicit Output(const SdlLibrary& library) : sdl(library) {}
   ~Output() {
-    if (device != 0) SDL_CloseAudioDevice(device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device != 0) sdl.SDL_CloseAudioDevice(device);
+    sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   // Opens the default audio device, or returns nothing when there is none.
   static std::unique_ptr<Output> open() {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
-    auto out = std::make_unique<Output>();
+    const SdlLibrary* library = load_sdl();
+    if (!library) return nullptr;
+    library->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (library->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    auto out = std::make_unique<Output>(*library);
     SDL_AudioSpec want{}, have{};
     want.freq = sample_rate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 1024;
-    out->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    out->device = library->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (out->device == 0) return nullptr;
     out->buffer_time = duration_of(have.samples);
-    SDL_PauseAudioDevice(out->device, 0);
+    library->SDL_PauseAudioDevice(out->device, 0);
     return out;
   }
 
   // Queues the samples; returns how long until they have all been played.
   std::chrono::microseconds queue(const std::vector<std::int16_t>& samples) {
-    const std::size_t waiting = SDL_GetQueuedAudioSize(device) / sizeof(std::int16_t);
+    const std::size_t waiting = sdl.SDL_GetQueuedAudioSize(device) / sizeof(std::int16_t);
     if (!samples.empty() &&
-        SDL_QueueAudio(device, samples.data(),
-                       static_cast<Uint32>(samples.size() * sizeof(std::int16_t))) != 0)
+        sdl.SDL_QueueAudio(device, samples.data(),
+                           static_cast<Uint32>(samples.size() * sizeof(std::int16_t))) != 0)
       return duration_of(samples.size());
     return duration_of(waiting + samples.size()) + buffer_time;
   }

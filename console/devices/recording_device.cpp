@@ -1,7 +1,6 @@
 #include "recording_device.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "snapshot_files.h"
 
@@ -13,10 +12,22 @@ RecordingDevice::RecordingDevice(std::unique_ptr<Device> inner,
     : inner_(std::move(inner)), dir_(std::move(snapshot_dir)), keep_last_(keep_last_screen) {}
 
 void RecordingDevice::present(const Screen& screen, bool wait_point) {
-  if (keep_last_) last_shown_ = screen;
-  if (wait_point && dir_ && !(last_snapshot_ && last_snapshot_->same_picture(screen)))
-    take_snapshot(screen);
-  if (inner_) inner_->present(screen, wait_point);
+  if (keep_last_) {  // the text of the last screen, for --screen: its pixels are not needed
+    if (!last_shown_) last_shown_.emplace();
+    last_shown_->mode = screen.mode;
+    last_shown_->cells = screen.cells;
+  }
+  const bool snapshot =
+      wait_point && dir_ && !(last_snapshot_ && last_snapshot_->same_picture(screen));
+  // The front end shows the screen first, so a snapshot file never runs ahead of the picture;
+  // one is written also when the run ends there (a signal).
+  try {
+    if (inner_) inner_->present(screen, wait_point);
+  } catch (...) {
+    if (snapshot) take_snapshot(screen);
+    throw;
+  }
+  if (snapshot) take_snapshot(screen);
 }
 
 void RecordingDevice::take_snapshot(const Screen& screen) {
@@ -24,10 +35,8 @@ void RecordingDevice::take_snapshot(const Screen& screen) {
   char name[16];
   std::snprintf(name, sizeof name, "%04d", ++count_);
   const std::filesystem::path base = *dir_ / name;
-  std::ofstream(base.string() + ".txt", std::ios::binary) << screen_text(screen);
-  std::ofstream attr(base.string() + ".attr", std::ios::binary);
-  attr << screen_attributes(screen);
-  if (!attr) snapshot_failed_ = true;
+  if (!write_file(base.string() + ".txt", screen_text(screen))) snapshot_failed_ = true;
+  if (!write_file(base.string() + ".attr", screen_attributes(screen))) snapshot_failed_ = true;
   if (screen.graphics() && !write_png(base.string() + ".png", screen)) snapshot_failed_ = true;
 }
 

@@ -24,6 +24,7 @@ class RecordingDevice final : public Device {
   bool has_graphics() const override { return inner_->has_graphics(); }
   void transcript(std::string_view text) override { inner_->transcript(text); }
 
+  // The cells of the last screen shown (kept when asked for; no pixels).
   const std::optional<Screen>& last_screen() const { return last_shown_; }
   // Ends the front end (restoring the terminal) before the last messages are written.
   void close_inner() { inner_.reset(); }

@@ -7,11 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <new>
-#include <regex>
-#include <sstream>
 
 #include "../errors.h"
 #include "../key_script.h"
@@ -41,20 +37,22 @@ struct UsageError {
   std::string message;
 };
 
+// Messages go through stdio: the iostreams would cost every run their start-up and memory.
+void print_error(const std::string& text) { std::fputs(text.c_str(), stderr); }
+
 std::string usage(std::string_view name) {
-  std::ostringstream u;
-  u << "usage: " << name << " [options]\n"
-    << "  --display=terminal|window|none   front end (--terminal, --window: the same)\n"
-    << "  --keys=SCRIPT                    keys typed before the keyboard, e.g. 'abc{Enter}{Esc}'\n"
-    << "  --keys-file=FILE                 the same, read from a file (line breaks ignored)\n"
-    << "  --clock=SECONDS                  time of day at start, seconds since midnight\n"
-    << "  --graphics=auto|kitty|sixel|braille  how the terminal shows the graphics screen\n"
-    << "  --snapshots=DIR                  write NNNN.txt/.attr/.png at every wait\n"
-    << "  --screen=FILE                    write the last screen as text at the end\n"
-    << "  --help                           this text\n"
-    << "Key names: {Enter} {Esc} {Space} {Tab} {Backspace} {Up} {Down} {Left} {Right} {Home}\n"
-    << "  {End} {PgUp} {PgDn} {Ins} {Del} {F1}..{F12} {Ctrl+A}..{Ctrl+Z} {Ctrl+Break}; {{ is {\n";
-  return u.str();
+  return "usage: " + std::string(name) + " [options]\n" +
+         "  --display=terminal|window|none   front end (--terminal, --window: the same)\n"
+         "  --keys=SCRIPT                    keys typed before the keyboard, e.g. "
+         "'abc{Enter}{Esc}'\n"
+         "  --keys-file=FILE                 the same, read from a file (line breaks ignored)\n"
+         "  --clock=SECONDS                  time of day at start, seconds since midnight\n"
+         "  --graphics=auto|kitty|sixel|braille  how the terminal shows the graphics screen\n"
+         "  --snapshots=DIR                  write NNNN.txt/.attr/.png at every wait\n"
+         "  --screen=FILE                    write the last screen as text at the end\n"
+         "  --help                           this text\n"
+         "Key names: {Enter} {Esc} {Space} {Tab} {Backspace} {Up} {Down} {Left} {Right} {Home}\n"
+         "  {End} {PgUp} {PgDn} {Ins} {Del} {F1}..{F12} {Ctrl+A}..{Ctrl+Z} {Ctrl+Break}; {{ is {\n";
 }
 
 void set_display(Options& o, const std::string& value) {
@@ -133,11 +131,9 @@ std::deque<Key> script_keys(const Options& o) {
   if (o.keys) {
     text = *o.keys;
   } else if (o.keys_file) {
-    std::ifstream in(*o.keys_file, std::ios::binary);
-    if (!in) throw UsageError{"cannot read the keys file " + *o.keys_file};
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
+    const auto contents = read_file(*o.keys_file);
+    if (!contents) throw UsageError{"cannot read the keys file " + *o.keys_file};
+    text = *contents;
     file = true;
   } else {
     return {};
@@ -197,14 +193,23 @@ void reopen_standard_descriptors() {
   }
 }
 
+// NNNN.txt, NNNN.attr or NNNN.png: a file of an earlier run's snapshots.
+bool is_snapshot_file(const std::string& name) {
+  const auto dot = name.find('.');
+  if (dot != 4) return false;
+  for (std::size_t i = 0; i < 4; ++i)
+    if (name[i] < '0' || name[i] > '9') return false;
+  const std::string ext = name.substr(5);
+  return ext == "txt" || ext == "attr" || ext == "png";
+}
+
 void prepare_snapshot_dir(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (!fs::is_directory(dir))
     throw UsageError{"cannot create the snapshot directory " + dir.string()};
-  static const std::regex numbered(R"(\d{4}\.(txt|attr|png))");
   for (const auto& entry : fs::directory_iterator(dir, ec))
-    if (std::regex_match(entry.path().filename().string(), numbered)) fs::remove(entry.path(), ec);
+    if (is_snapshot_file(entry.path().filename().string())) fs::remove(entry.path(), ec);
 }
 
 }  // namespace
@@ -218,17 +223,17 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   try {
     options = parse_options(argc, argv);
     if (options.help) {
-      std::cout << usage(info.name);
+      std::fputs(usage(info.name).c_str(), stdout);
       return 0;
     }
     if (options.snapshots) prepare_snapshot_dir(*options.snapshots);
     install_termination_handlers();
     front_end = make_front_end(info, options, script_keys(options));
   } catch (const UsageError& e) {
-    std::cerr << info.name << ": " << e.message << "\n" << usage(info.name);
+    print_error(std::string(info.name) + ": " + e.message + "\n" + usage(info.name));
     return exit_usage;
   } catch (const ProgramExit& e) {  // a front end that cannot start (no display, no terminal)
-    std::cerr << info.name << ": " << e.message << "\n";
+    print_error(std::string(info.name) + ": " + e.message + "\n");
     return e.status;
   }
 
@@ -266,14 +271,12 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     }
   }
   device.close_inner();
-  if (!message.empty()) std::cerr << message << "\n";
+  if (!message.empty()) print_error(message + "\n");
   if (device.snapshot_failed())
-    std::cerr << info.name << ": some snapshot files could not be written\n";
-  if (options.screen) {
-    std::ofstream out(*options.screen, std::ios::binary);
-    out << screen_text(final_screen ? *final_screen : console.screen());
-    if (!out) std::cerr << info.name << ": cannot write " << options.screen->string() << "\n";
-  }
+    print_error(std::string(info.name) + ": some snapshot files could not be written\n");
+  if (options.screen &&
+      !write_file(*options.screen, screen_text(final_screen ? *final_screen : console.screen())))
+    print_error(std::string(info.name) + ": cannot write " + options.screen->string() + "\n");
   return status;
 }
 

@@ -41,34 +41,72 @@ std::string screen_attributes(const Screen& screen) {
   return out;
 }
 
-bool write_png(const std::filesystem::path& file, const Screen& screen) {
+bool write_file(const std::filesystem::path& file, std::string_view bytes) {
   std::FILE* fp = std::fopen(file.c_str(), "wb");
   if (!fp) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
+  return std::fclose(fp) == 0 && written;
+}
+
+std::optional<std::string> read_file(const std::filesystem::path& file) {
+  std::FILE* fp = std::fopen(file.c_str(), "rb");
+  if (!fp) return std::nullopt;
+  std::string bytes;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, fp)) > 0) bytes.append(buffer, n);
+  const bool failed = std::ferror(fp) != 0;
+  std::fclose(fp);
+  if (failed) return std::nullopt;
+  return bytes;
+}
+
+namespace {
+
+// The picture as a 4-bit palette PNG, unfiltered (as palette images compress best): a sixth of
+// the bytes an RGB image would have to filter and deflate.
+bool encode_png(std::FILE* fp, const std::uint8_t* const pixels) {
+  png_color palette[16];
+  for (int c = 0; c < 16; ++c) {
+    const std::uint32_t rgb = pc_rgb(c);
+    palette[c] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
+                  static_cast<png_byte>(rgb)};
+  }
+  png_byte row[Screen::width / 2];
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(fp);
     return false;
   }
   png_init_io(png, fp);
-  png_set_IHDR(png, info, Screen::width, Screen::height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, Screen::width, Screen::height, 4, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, 16);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);  // files barely larger, half the time
   png_write_info(png, info);
-  const std::vector<std::uint8_t> pixels = render_pixels(screen);
-  std::vector<png_byte> row(Screen::width * 3);
   for (int y = 0; y < Screen::height; ++y) {
-    for (int x = 0; x < Screen::width; ++x) {
-      const std::uint32_t rgb = pc_rgb(pixels[y * Screen::width + x]);
-      row[x * 3] = static_cast<png_byte>(rgb >> 16);
-      row[x * 3 + 1] = static_cast<png_byte>(rgb >> 8);
-      row[x * 3 + 2] = static_cast<png_byte>(rgb);
-    }
-    png_write_row(png, row.data());
+    const std::uint8_t* line = pixels + y * Screen::width;
+    for (int x = 0; x < Screen::width; x += 2)
+      row[x / 2] = static_cast<png_byte>((line[x] & 15) << 4 | (line[x + 1] & 15));
+    png_write_row(png, row);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(fp) == 0;
+  return true;
+}
+
+}  // namespace
+
+bool write_png(const std::filesystem::path& file, const Screen& screen) {
+  std::vector<std::uint8_t> rendered;
+  if (!screen.graphics() || screen.pixels.size() != Screen::width * Screen::height)
+    rendered = render_pixels(screen);
+  std::FILE* fp = std::fopen(file.c_str(), "wb");
+  if (!fp) return false;
+  const bool encoded = encode_png(fp, rendered.empty() ? screen.pixels.data() : rendered.data());
+  return std::fclose(fp) == 0 && encoded;
 }
 
 }  // namespace con

@@ -3,15 +3,16 @@
 // keyboard as PC keys; tunes through the speaker.
 #include "window_device.h"
 
-#include <SDL.h>
 #include <errno.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,7 @@
 #include "../errors.h"
 #include "audio.h"
 #include "clock.h"
+#include "sdl_library.h"
 #include "signals.h"
 
 namespace con {
@@ -113,69 +115,78 @@ std::optional<Key> pc_key(const SDL_Keysym& k) {
   return std::nullopt;
 }
 
-int initial_scale() {
-  SDL_Rect bounds{};
-  if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
-  // Leave room for the window's title bar.
-  const int by_width = bounds.w / Screen::width, by_height = (bounds.h - 48) / Screen::height;
-  return std::max(1, std::min(by_width, by_height));
-}
-
 std::string window_title() {
   const char* name = program_invocation_short_name;
   return name && *name ? name : "lab";
 }
 
+const SdlLibrary& sdl_or_refuse() {
+  std::string why;
+  if (const SdlLibrary* sdl = load_sdl(&why)) return *sdl;
+  throw ProgramExit(exit_usage, why);
+}
+
+// Where the picture goes in a window surface: the largest whole scale that fits, centred.
+struct Placement {
+  int scale = 1, left = 0, top = 0;
+  friend bool operator==(const Placement&, const Placement&) = default;
+};
+
+Placement placement_in(int width, int height) {
+  Placement p;
+  p.scale = std::max(1, std::min(width / Screen::width, height / Screen::height));
+  p.left = std::max(0, (width - Screen::width * p.scale) / 2);
+  p.top = std::max(0, (height - Screen::height * p.scale) / 2);
+  return p;
+}
+
+// A rectangle of the picture, [x0, x1) x [y0, y1) in its pixels; empty when x0 >= x1.
+struct Region {
+  int x0 = Screen::width, y0 = Screen::height, x1 = 0, y1 = 0;
+  bool empty() const { return x0 >= x1 || y0 >= y1; }
+  void add(int left, int top, int right, int bottom) {
+    x0 = std::min(x0, left);
+    y0 = std::min(y0, top);
+    x1 = std::max(x1, right);
+    y1 = std::max(y1, bottom);
+  }
+};
+
 class WindowDevice final : public Device {
  public:
   explicit WindowDevice(const WindowOptions& options)
-      : keys_(options.typed_ahead), clock_start_(options.clock_start), started_(Clock::now()) {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open the display");
+      : sdl_(sdl_or_refuse()),
+        keys_(options.typed_ahead),
+        clock_start_(options.clock_start),
+        started_(Clock::now()) {
+    sdl_.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The picture is drawn into the window's own surface, and only where it changed: for a
+    // 640 x 350 picture a GPU renderer would only add a graphics stack of tens of megabytes
+    // and a full upload per frame.
+    sdl_.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (sdl_.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open the display");
     // Without a reachable display SDL falls back to drawing off screen; refuse that unless the
     // user asked for such a driver.
-    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* driver = sdl_.SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (!(asked && *asked) && driver && std::string_view(driver) != "x11" &&
-        std::string_view(driver) != "wayland") {
-      SDL_SetError("no X11 or Wayland display answered");
-      fail("cannot open the display");
-    }
+        std::string_view(driver) != "wayland")
+      fail("cannot open the display", "no X11 or Wayland display answered");
     const int scale = initial_scale();
-    window_ =
-        SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         Screen::width * scale, Screen::height * scale, SDL_WINDOW_RESIZABLE);
+    window_ = sdl_.SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED,
+                                    SDL_WINDOWPOS_CENTERED, Screen::width * scale,
+                                    Screen::height * scale, SDL_WINDOW_RESIZABLE);
     if (!window_) fail("cannot open the window");
-    SDL_SetWindowMinimumSize(window_, Screen::width, Screen::height);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) fail("cannot draw in the window");
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 Screen::width, Screen::height);
-    if (!texture_) fail("cannot draw in the window");
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    SDL_StartTextInput();
+    sdl_.SDL_SetWindowMinimumSize(window_, Screen::width, Screen::height);
+    sdl_.SDL_StartTextInput();
     for (int c = 0; c < 16; ++c) argb_[c] = 0xFF000000u | pc_rgb(c);
-    frame_.assign(Screen::width * Screen::height, argb_[0]);
-    update_texture();
-    show();
+    redraw_if_needed();
   }
 
   ~WindowDevice() override { release(); }
 
   void present(const Screen& screen, bool) override {
-    const bool changed =
-        !shown_.same_picture(screen) || shown_.cursor_visible != screen.cursor_visible ||
-        shown_.cursor_row != screen.cursor_row || shown_.cursor_col != screen.cursor_col;
-    if (changed) {
-      shown_ = screen;
-      picture_ = render_pixels(shown_);
-      blinking_ =
-          !shown_.graphics() && std::any_of(shown_.cells.begin(), shown_.cells.end(),
-                                            [](const Cell& c) { return (c.attr & 0x80) != 0; });
-      drawn_phase_ = -1;
-    }
+    take(screen);
     handle_pending_events();
     redraw_if_needed();
   }
@@ -205,22 +216,24 @@ class WindowDevice final : public Device {
   }
 
  private:
-  [[noreturn]] void fail(const std::string& what) {
-    const std::string message = what + ": " + SDL_GetError();
+  [[noreturn]] void fail(const std::string& what, const std::string& why = {}) {
+    const std::string message = what + ": " + (why.empty() ? sdl_.SDL_GetError() : why);
     release();
     throw ProgramExit(exit_usage, message);
   }
 
   void release() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
+    if (window_) sdl_.SDL_DestroyWindow(window_);
     window_ = nullptr;
-    // The video subsystem stays up until the process ends: quitting it unloads the X11 and GL
-    // libraries SDL opened, after which a leak checker can no longer tell that what those
-    // libraries keep at exit is theirs.
+    sdl_.SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  int initial_scale() {
+    SDL_Rect bounds{};
+    if (sdl_.SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
+    // Leave room for the window's title bar.
+    const int by_width = bounds.w / Screen::width, by_height = (bounds.h - 48) / Screen::height;
+    return std::max(1, std::min(by_width, by_height));
   }
 
   // Handles events until the deadline (none: without limit) or, when `for_key`, until a key is
@@ -237,8 +250,8 @@ class WindowDevice final : public Device {
       if (deadline) sleep = std::min(sleep, std::chrono::ceil<milliseconds>(*deadline - now));
       if (blinking_ || shown_.cursor_visible) sleep = std::min(sleep, until_next_phase());
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e,
-                               static_cast<int>(std::max<milliseconds::rep>(sleep.count(), 1)))) {
+      if (sdl_.SDL_WaitEventTimeout(
+              &e, static_cast<int>(std::max<milliseconds::rep>(sleep.count(), 1)))) {
         handle(e);
         handle_pending_events();
       }
@@ -247,7 +260,7 @@ class WindowDevice final : public Device {
 
   void handle_pending_events() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    while (sdl_.SDL_PollEvent(&e)) handle(e);
   }
 
   void handle(const SDL_Event& e) {
@@ -259,7 +272,7 @@ class WindowDevice final : public Device {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) close_window();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          show();
+          whole_window_ = true;
         break;
       case SDL_KEYDOWN:
         if (auto k = pc_key(e.key.keysym)) keys_.push_back(*k);
@@ -281,7 +294,65 @@ class WindowDevice final : public Device {
   // Closing ends the run at the current or next wait; the window goes at once.
   void close_window() {
     closed_ = true;
-    if (window_) SDL_HideWindow(window_);
+    if (window_) sdl_.SDL_HideWindow(window_);
+  }
+
+  // Takes the screen as the one to show, noting where it differs from what is shown.
+  void take(const Screen& screen) {
+    const bool whole = screen.mode != shown_.mode;
+    if (screen.graphics()) {
+      for (int y = 0; y < Screen::height; ++y) {
+        const std::uint8_t* row = &screen.pixels[y * Screen::width];
+        std::uint8_t* to = &picture_[y * Screen::width];
+        int first = 0, last = Screen::width;
+        if (!whole) {
+          if (std::memcmp(row, to, Screen::width) == 0) continue;
+          first = static_cast<int>(std::mismatch(row, row + Screen::width, to).first - row);
+          while (row[last - 1] == to[last - 1]) --last;
+        }
+        std::copy(row + first, row + last, to + first);
+        dirty_.add(first, y, last, y + 1);
+      }
+    } else {
+      for (int row = 1; row <= Screen::rows; ++row) {
+        const Cell* now = &screen.cells[(row - 1) * Screen::cols];
+        const Cell* was = &shown_.cells[(row - 1) * Screen::cols];
+        int first = 0, last = Screen::cols;
+        if (!whole) {
+          first = static_cast<int>(std::mismatch(now, now + Screen::cols, was).first - now);
+          if (first == Screen::cols) continue;
+          while (now[last - 1] == was[last - 1]) --last;
+        }
+        render_text_row(screen, row, picture_.data());
+        mark_cells(row, first + 1, last);
+      }
+    }
+    if (shown_.cursor_visible != screen.cursor_visible || shown_.cursor_row != screen.cursor_row ||
+        shown_.cursor_col != screen.cursor_col) {
+      if (shown_.cursor_visible) mark_cursor(shown_);
+      if (screen.cursor_visible) mark_cursor(screen);
+    }
+    // The pixels are kept in picture_; of the rest, what blinks and the cursor's colour.
+    shown_.mode = screen.mode;
+    shown_.cursor_row = screen.cursor_row;
+    shown_.cursor_col = screen.cursor_col;
+    shown_.cursor_visible = screen.cursor_visible;
+    if (whole || shown_.cells != screen.cells) {
+      shown_.cells = screen.cells;
+      blinking_ = !shown_.graphics() && std::any_of(shown_.cells.begin(), shown_.cells.end(),
+                                                    [](const Cell& c) { return c.attr & 0x80; });
+    }
+  }
+
+  // Cells first_col to last_col (1-based, inclusive) of a text row are to be drawn.
+  void mark_cells(int row, int first_col, int last_col) {
+    dirty_.add((first_col - 1) * Screen::cell_width, (row - 1) * Screen::cell_height,
+               last_col * Screen::cell_width, row * Screen::cell_height);
+  }
+
+  void mark_cursor(const Screen& screen) {
+    const int col = std::clamp(screen.cursor_col, 1, Screen::cols);
+    mark_cells(std::clamp(screen.cursor_row, 1, Screen::rows), col, col);
   }
 
   long frame_number() const {
@@ -305,71 +376,111 @@ class WindowDevice final : public Device {
     return std::max(milliseconds(1), std::chrono::ceil<milliseconds>(at - Clock::now()));
   }
 
+  // Draws what changed since the last drawing: parts of the picture, the cells that blink, the
+  // cursor, or after a resize or an exposure the whole window.
   void redraw_if_needed() {
     const int p = phase();
-    if (p == drawn_phase_) return;
-    drawn_phase_ = p;
-    compose(p);
-    update_texture();
-    show();
+    if (p != drawn_phase_) {
+      const int changed = drawn_phase_ < 0 ? 3 : p ^ drawn_phase_;
+      if (changed & 1)
+        for (int row = 1; row <= Screen::rows; ++row)
+          for (int col = 1; col <= Screen::cols; ++col)
+            if (shown_.cell(row, col).attr & 0x80) mark_cells(row, col, col);
+      if ((changed & 2) && shown_.cursor_visible) mark_cursor(shown_);
+      drawn_phase_ = p;
+    }
+    if (!whole_window_ && dirty_.empty()) return;
+    SDL_Surface* surface = window_ ? sdl_.SDL_GetWindowSurface(window_) : nullptr;
+    if (!surface) return;
+    const Placement at = placement_in(surface->w, surface->h);
+    if (at != placement_) whole_window_ = true;
+    placement_ = at;
+    if (whole_window_) {
+      sdl_.SDL_FillRect(surface, nullptr, sdl_.SDL_MapRGB(surface->format, 0, 0, 0));
+      dirty_.add(0, 0, Screen::width, Screen::height);
+    }
+    const SDL_Rect drawn = draw(surface, dirty_, p);
+    if (whole_window_)
+      sdl_.SDL_UpdateWindowSurface(window_);
+    else if (drawn.w > 0 && drawn.h > 0)
+      sdl_.SDL_UpdateWindowSurfaceRects(window_, &drawn, 1);
+    whole_window_ = false;
+    dirty_ = Region{};
   }
 
-  // The picture with blinking text and the cursor as they stand in phase `p`.
-  void compose(int p) {
-    auto put_cell_row = [&](int row, int col, int line, std::uint8_t colour, bool only_bg,
-                            std::uint8_t bg) {
-      const int y = (row - 1) * Screen::cell_height + line;
-      for (int x = 0; x < Screen::cell_width; ++x) {
-        const int i = y * Screen::width + (col - 1) * Screen::cell_width + x;
-        frame_[i] = argb_[only_bg ? bg : colour];
-      }
+  // One pixel row of the picture as shown in phase `p`, in ARGB.
+  void compose_row(int y, int p, std::uint32_t* out) const {
+    const std::uint8_t* from = &picture_[y * Screen::width];
+    for (int x = 0; x < Screen::width; ++x) out[x] = argb_[from[x] & 15];
+    const int row = y / Screen::cell_height + 1, line = y % Screen::cell_height;
+    auto fill_cell = [&](int col, std::uint8_t colour) {
+      std::fill_n(out + (col - 1) * Screen::cell_width, Screen::cell_width, argb_[colour]);
     };
-    for (std::size_t i = 0; i < picture_.size(); ++i) frame_[i] = argb_[picture_[i] & 15];
-    if (blinking_ && !(p & 1)) {
-      for (int row = 1; row <= Screen::rows; ++row)
-        for (int col = 1; col <= Screen::cols; ++col) {
-          const Cell& c = shown_.cell(row, col);
-          if (c.attr & 0x80)
-            for (int line = 0; line < Screen::cell_height; ++line)
-              put_cell_row(row, col, line, 0, true, (c.attr >> 4) & 7);
-        }
-    }
-    if (p & 2) {
-      const int row = std::clamp(shown_.cursor_row, 1, Screen::rows);
+    if (blinking_ && !(p & 1))
+      for (int col = 1; col <= Screen::cols; ++col)
+        if (const Cell& c = shown_.cell(row, col); c.attr & 0x80) fill_cell(col, (c.attr >> 4) & 7);
+    if ((p & 2) && row == std::clamp(shown_.cursor_row, 1, Screen::rows) &&
+        line >= cursor_first_line && line <= cursor_last_line) {
       const int col = std::clamp(shown_.cursor_col, 1, Screen::cols);
-      const std::uint8_t colour = shown_.cell(row, col).attr & 15;
-      for (int line = cursor_first_line; line <= cursor_last_line; ++line)
-        put_cell_row(row, col, line, colour, false, 0);
+      fill_cell(col, shown_.cell(row, col).attr & 15);
     }
   }
 
-  void update_texture() {
-    SDL_UpdateTexture(texture_, nullptr, frame_.data(), Screen::width * sizeof(std::uint32_t));
+  // Draws a region of the picture scaled into the surface; the window area it covers.
+  SDL_Rect draw(SDL_Surface* surface, const Region& r, int p) {
+    const int f = placement_.scale;
+    const int left = placement_.left + r.x0 * f, top = placement_.top + r.y0 * f;
+    const int width = std::min((r.x1 - r.x0) * f, surface->w - left);
+    const int height = std::min((r.y1 - r.y0) * f, surface->h - top);
+    if (width <= 0 || height <= 0) return SDL_Rect{0, 0, 0, 0};
+    // Window surfaces are 32-bit XRGB or ARGB nearly everywhere: those are written in place,
+    // any other format through a conversion.
+    const Uint32 format = surface->format->format;
+    const bool in_place = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    const bool lock = SDL_MUSTLOCK(surface);
+    if (lock && sdl_.SDL_LockSurface(surface) != 0) return SDL_Rect{0, 0, 0, 0};
+    auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
+                   static_cast<std::ptrdiff_t>(top) * surface->pitch +
+                   static_cast<std::ptrdiff_t>(left) * surface->format->BytesPerPixel;
+    std::uint32_t* out = reinterpret_cast<std::uint32_t*>(origin);
+    std::size_t stride = static_cast<std::size_t>(surface->pitch) / sizeof(std::uint32_t);
+    if (!in_place) {
+      scaled_.resize(static_cast<std::size_t>(width) * height);
+      out = scaled_.data();
+      stride = static_cast<std::size_t>(width);
+    }
+    std::uint32_t row[Screen::width];
+    for (int k = 0; k < height; ++k) {
+      std::uint32_t* line = out + k * stride;
+      if (k % f != 0) {
+        std::copy(line - stride, line - stride + width, line);
+        continue;
+      }
+      compose_row(r.y0 + k / f, p, row);
+      for (int x = r.x0, i = 0; i < width; ++x)
+        for (int n = 0; n < f && i < width; ++n) line[i++] = row[x];
+    }
+    if (!in_place)
+      sdl_.SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, scaled_.data(),
+                             static_cast<int>(stride * sizeof(std::uint32_t)), format, origin,
+                             surface->pitch);
+    if (lock) sdl_.SDL_UnlockSurface(surface);
+    return SDL_Rect{left, top, width, height};
   }
 
-  // Puts the picture on the window: the largest whole scale that fits, centred on black.
-  void show() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const int scale = std::max(1, std::min(w / Screen::width, h / Screen::height));
-    const SDL_Rect to{(w - Screen::width * scale) / 2, (h - Screen::height * scale) / 2,
-                      Screen::width * scale, Screen::height * scale};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &to);
-    SDL_RenderPresent(renderer_);
-  }
-
+  const SdlLibrary& sdl_;
   std::deque<Key> keys_;
   std::optional<double> clock_start_;
   Clock::time_point started_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  Screen shown_;
+  Screen shown_;  // mode, cells and cursor of the screen shown (its pixels are in picture_)
+  // The picture without blinking and cursor, as colour indices.
   std::vector<std::uint8_t> picture_ = std::vector<std::uint8_t>(Screen::width * Screen::height, 0);
-  std::vector<std::uint32_t> frame_;
+  std::vector<std::uint32_t> scaled_;     // a region being drawn, scaled, in ARGB
   std::array<std::uint32_t, 16> argb_{};  // the PC palette as opaque ARGB
+  Region dirty_;                          // the part of the picture not yet drawn
+  bool whole_window_ = true;
+  Placement placement_;
   bool blinking_ = false;
   int drawn_phase_ = -1;
   bool closed_ = false;
