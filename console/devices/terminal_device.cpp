@@ -31,6 +31,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kIn = 0, kOut = 1;
 // How long the bytes of one escape sequence may be apart; a lone ESC is the Esc key after it.
 constexpr auto kEscapeTimeout = std::chrono::milliseconds(25);
+// The shortest time between two images of the graphics screen (kitty, sixel).
+constexpr auto kImageInterval = std::chrono::milliseconds(200);
 constexpr std::string_view kSmallNotice = "Окно меньше 80×25 — увеличьте его";
 // How long the terminal may take to answer the graphics probe; one that answers nothing in this
 // time gets braille.
@@ -136,9 +138,9 @@ class TerminalDevice final : public Device {
     picture_ = TextPicture::of(screen);
     image_wanted_ = screen.graphics() && graphics_ != GraphicsMethod::braille;
     if (image_wanted_)
-      image_ = image_pixels(screen);
+      image_pixels(screen, image_);
     else if (screen.graphics())
-      draw_braille(screen, picture_);
+      braille_.draw(screen, picture_);
     have_picture_ = true;
     handle_events();
     if (!too_small_) show();
@@ -248,14 +250,18 @@ class TerminalDevice final : public Device {
         out = strings_.clear + strings_.hide_cursor;
         writer_.invalidate();
       }
-      if (!image_on_screen_ || image_ != image_sent_) {
+      const auto now = Clock::now();
+      image_pending_ =
+          image_on_screen_ && image_ != image_sent_ && now < image_time_ + kImageInterval;
+      if (!image_pending_ && (!image_on_screen_ || image_ != image_sent_)) {
+        image_time_ = now;
         out += strings_.move(0, 0);
         if (graphics_ == GraphicsMethod::kitty)
           out += kitty_image(image_, kImageId);
         else
           out += sixel_image(image_,
                              sixel_rows(rows_, cell_height_ ? cell_height_ : kAssumedCellHeight));
-        image_sent_ = image_;
+        image_sent_.assign(image_.begin(), image_.end());
         image_on_screen_ = true;
       }
     } else {
@@ -327,8 +333,11 @@ class TerminalDevice final : public Device {
         escape_deadline_.reset();
         continue;
       }
+      if (image_pending_ && now >= image_time_ + kImageInterval && !too_small_) show();
       if (deadline && now >= *deadline && polled) return std::nullopt;
       std::optional<Clock::time_point> until = deadline;
+      if (image_pending_ && !too_small_ && (!until || image_time_ + kImageInterval < *until))
+        until = image_time_ + kImageInterval;
       if (escape_deadline_ && (!until || *escape_deadline_ < *until)) until = escape_deadline_;
       int timeout_ms = -1;
       if (until) {
@@ -396,6 +405,11 @@ class TerminalDevice final : public Device {
   bool image_wanted_ = false;     // the picture is shown as an image
   bool image_on_screen_ = false;  // the terminal shows the image sent last
   std::vector<std::uint8_t> image_, image_sent_;
+  BrailleCells braille_;
+  // An image goes out at most every kImageInterval; a newer picture waits for its turn (the
+  // wait wakes up for it), so cycling hints do not resend the whole screen at every poll.
+  bool image_pending_ = false;
+  Clock::time_point image_time_{};
   int cell_height_ = 0;  // pixels, 0 when the terminal does not say
   int rows_ = Screen::rows, cols_ = Screen::cols;
   bool too_small_ = false;

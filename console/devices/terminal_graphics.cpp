@@ -200,8 +200,11 @@ ProbeReplies ask_terminal(int in_fd, int out_fd, std::string_view probe,
   }
 }
 
-std::vector<std::uint8_t> image_pixels(const Screen& screen) {
-  std::vector<std::uint8_t> pixels = render_pixels(screen);
+void image_pixels(const Screen& screen, std::vector<std::uint8_t>& pixels) {
+  if (screen.graphics() && screen.pixels.size() == Screen::width * Screen::height)
+    pixels.assign(screen.pixels.begin(), screen.pixels.end());  // reuses the buffer
+  else
+    pixels = render_pixels(screen);
   if (screen.cursor_visible) {
     const int row = std::clamp(screen.cursor_row, 1, Screen::rows);
     const int col = std::clamp(screen.cursor_col, 1, Screen::cols);
@@ -211,21 +214,47 @@ std::vector<std::uint8_t> image_pixels(const Screen& screen) {
                       (col - 1) * Screen::cell_width,
                   Screen::cell_width, colour);
   }
+}
+
+std::vector<std::uint8_t> image_pixels(const Screen& screen) {
+  std::vector<std::uint8_t> pixels;
+  image_pixels(screen, pixels);
   return pixels;
 }
 
 std::string kitty_image(const std::vector<std::uint8_t>& pixels, unsigned id) {
-  std::vector<unsigned char> rgb(pixels.size() * 3);
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const std::uint32_t c = pc_rgb(pixels[i]);
-    rgb[3 * i] = static_cast<unsigned char>(c >> 16);
-    rgb[3 * i + 1] = static_cast<unsigned char>(c >> 8);
-    rgb[3 * i + 2] = static_cast<unsigned char>(c);
-  }
-  uLongf packed_size = compressBound(rgb.size());
-  std::vector<unsigned char> packed(packed_size);
-  if (compress2(packed.data(), &packed_size, rgb.data(), rgb.size(), Z_DEFAULT_COMPRESSION) != Z_OK)
+  // The RGB rows are deflated one at a time with a small window: the whole RGB picture (some
+  // 670 KB) is never held, which keeps the terminal front end's memory small.
+  z_stream z{};
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 12, 4, Z_DEFAULT_STRATEGY) != Z_OK)
     return {};
+  std::vector<unsigned char> packed;
+  std::array<unsigned char, Screen::width * 3> row{};
+  std::array<unsigned char, 4096> chunk{};
+  const std::size_t rows = pixels.size() / Screen::width;
+  bool ok = true;
+  for (std::size_t y = 0; y < rows && ok; ++y) {
+    for (int x = 0; x < Screen::width; ++x) {
+      const std::uint32_t c = pc_rgb(pixels[y * Screen::width + x]);
+      row[3 * x] = static_cast<unsigned char>(c >> 16);
+      row[3 * x + 1] = static_cast<unsigned char>(c >> 8);
+      row[3 * x + 2] = static_cast<unsigned char>(c);
+    }
+    z.next_in = row.data();
+    z.avail_in = static_cast<uInt>(row.size());
+    const int flush = y + 1 == rows ? Z_FINISH : Z_NO_FLUSH;
+    int status;
+    do {
+      z.next_out = chunk.data();
+      z.avail_out = static_cast<uInt>(chunk.size());
+      status = deflate(&z, flush);
+      if (status == Z_STREAM_ERROR) ok = false;
+      packed.insert(packed.end(), chunk.data(), chunk.data() + (chunk.size() - z.avail_out));
+    } while (ok && (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END)));
+  }
+  deflateEnd(&z);
+  if (!ok) return {};
+  const std::size_t packed_size = packed.size();
   const std::string data = base64(packed.data(), packed_size);
   std::string out;
   for (std::size_t at = 0; at < data.size(); at += kKittyChunk) {
@@ -303,17 +332,29 @@ BrailleCell braille_cell(const std::vector<std::uint8_t>& pixels, int row, int c
   return {static_cast<char32_t>(0x2800 + dots), static_cast<std::uint8_t>(colour)};
 }
 
-void draw_braille(const Screen& screen, TextPicture& picture) {
+void BrailleCells::draw(const Screen& screen, TextPicture& picture) {
   if (!screen.graphics() || screen.pixels.size() != Screen::width * Screen::height) return;
-  for (int row = 0; row < Screen::rows; ++row)
-    for (int col = 0; col < Screen::cols; ++col) {
-      const std::size_t i = static_cast<std::size_t>(row * Screen::cols + col);
-      if (holds_text(picture.cells[i].ch)) continue;
-      const BrailleCell b = braille_cell(screen.pixels, row, col);
-      if (b.glyph == U' ') continue;
-      picture.glyphs[i] = b.glyph;
-      picture.cells[i].attr = b.colour;
-    }
+  const bool fresh = pixels_.size() != screen.pixels.size();
+  if (fresh) pixels_.assign(screen.pixels.size(), 0);
+  constexpr std::size_t band = Screen::width * Screen::cell_height;
+  for (int row = 0; row < Screen::rows; ++row) {
+    const auto from = screen.pixels.begin() + row * band;
+    auto cached = pixels_.begin() + row * band;
+    if (!fresh && std::equal(from, from + band, cached)) continue;
+    std::copy(from, from + band, cached);
+    for (int col = 0; col < Screen::cols; ++col)
+      cells_[static_cast<std::size_t>(row * Screen::cols + col)] =
+          braille_cell(screen.pixels, row, col);
+  }
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    if (holds_text(picture.cells[i].ch) || cells_[i].glyph == U' ') continue;
+    picture.glyphs[i] = cells_[i].glyph;
+    picture.cells[i].attr = cells_[i].colour;
+  }
+}
+
+void draw_braille(const Screen& screen, TextPicture& picture) {
+  BrailleCells().draw(screen, picture);
 }
 
 }  // namespace con

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 // The graphics screen in a terminal: finding out what the terminal can show (kitty graphics,
 // sixel, or neither), and the bytes of each way of showing the 640 x 350 picture — one image
 // for kitty and sixel, Unicode braille cells otherwise.
@@ -52,6 +53,8 @@ ProbeReplies ask_terminal(int in_fd, int out_fd, std::string_view probe,
 // The screen as 640 x 350 colour indices, text drawn in, and the text cursor (when it is
 // visible) as two scan lines near the bottom of its cell, as the window draws it.
 std::vector<std::uint8_t> image_pixels(const Screen& screen);
+// The same into `pixels`, reusing its buffer.
+void image_pixels(const Screen& screen, std::vector<std::uint8_t>& pixels);
 
 // --- kitty graphics ---
 
@@ -87,5 +90,16 @@ BrailleCell braille_cell(const std::vector<std::uint8_t>& pixels, int row, int c
 // In mode 9, every cell of `picture` that holds no text (a blank, 0x00 or 0xFF) shows the
 // drawing under it as a braille cell in its colour; cells with text keep it.
 void draw_braille(const Screen& screen, TextPicture& picture);
+
+// draw_braille for a screen shown again and again: the cells of a text row are worked out anew
+// only when that row's pixels changed since the last call.
+class BrailleCells {
+ public:
+  void draw(const Screen& screen, TextPicture& picture);
+
+ private:
+  std::vector<std::uint8_t> pixels_;  // the pixels the cells below were worked out from
+  std::array<BrailleCell, Screen::rows * Screen::cols> cells_{};
+};
 
 }  // namespace con
