@@ -6,7 +6,7 @@
 
 #include "console/cp866.h"
 #include "support/e2e.h"
-#include "tmux_session.h"
+#include "support/tmux_session.h"
 
 namespace {
 

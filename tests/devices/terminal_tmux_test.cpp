@@ -4,7 +4,7 @@
 #include <signal.h>
 
 #include "support/e2e.h"
-#include "tmux_session.h"
+#include "support/tmux_session.h"
 
 namespace {
 

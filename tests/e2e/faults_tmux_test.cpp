@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "console/cp866.h"
-#include "devices/tmux_session.h"
+#include "support/tmux_session.h"
 #include "profile/profile_oracle.h"
 #include "support/e2e.h"
 

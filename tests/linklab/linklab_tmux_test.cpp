@@ -2,7 +2,7 @@
 // screen, as the pane shows them.
 #include <gtest/gtest.h>
 
-#include "devices/tmux_session.h"
+#include "support/tmux_session.h"
 #include "linklab_run.h"
 #include "screen_texts.h"
 
