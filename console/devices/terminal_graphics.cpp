@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 
 namespace con {
 namespace {
@@ -334,18 +335,21 @@ BrailleCell braille_cell(const std::vector<std::uint8_t>& pixels, int row, int c
 
 void BrailleCells::draw(const Screen& screen, TextPicture& picture) {
   if (!screen.graphics() || screen.pixels.size() != Screen::width * Screen::height) return;
-  const bool fresh = pixels_.size() != screen.pixels.size();
-  if (fresh) pixels_.assign(screen.pixels.size(), 0);
   constexpr std::size_t band = Screen::width * Screen::cell_height;
   for (int row = 0; row < Screen::rows; ++row) {
-    const auto from = screen.pixels.begin() + row * band;
-    auto cached = pixels_.begin() + row * band;
-    if (!fresh && std::equal(from, from + band, cached)) continue;
-    std::copy(from, from + band, cached);
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the row's pixels, 8 at a time
+    for (std::size_t i = row * band; i < (row + 1) * band; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, &screen.pixels[i], sizeof word);
+      hash = (hash ^ word) * 1099511628211ull;
+    }
+    if (valid_ && hash == row_hash_[row]) continue;
+    row_hash_[row] = hash;
     for (int col = 0; col < Screen::cols; ++col)
       cells_[static_cast<std::size_t>(row * Screen::cols + col)] =
           braille_cell(screen.pixels, row, col);
   }
+  valid_ = true;
   for (std::size_t i = 0; i < cells_.size(); ++i) {
     if (holds_text(picture.cells[i].ch) || cells_[i].glyph == U' ') continue;
     picture.glyphs[i] = cells_[i].glyph;

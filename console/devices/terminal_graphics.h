@@ -92,13 +92,15 @@ BrailleCell braille_cell(const std::vector<std::uint8_t>& pixels, int row, int c
 void draw_braille(const Screen& screen, TextPicture& picture);
 
 // draw_braille for a screen shown again and again: the cells of a text row are worked out anew
-// only when that row's pixels changed since the last call.
+// only when that row's pixels changed since the last call (told by a 64-bit hash of the row,
+// so no copy of the picture is kept).
 class BrailleCells {
  public:
   void draw(const Screen& screen, TextPicture& picture);
 
  private:
-  std::vector<std::uint8_t> pixels_;  // the pixels the cells below were worked out from
+  bool valid_ = false;
+  std::array<std::uint64_t, Screen::rows> row_hash_{};
   std::array<BrailleCell, Screen::rows * Screen::cols> cells_{};
 };
 
