@@ -3,12 +3,13 @@
 # table. Usage: docs/make_pictures.sh [BUILD_DIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="${1:-$here/../build}"
+build="$(cd "${1:-$here/../build}" && pwd)"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # linklab: the instructor path, the inertial link with k = 1, t = 1, a key closes the table.
-"$build/linklab/linklab" --display=none --keys='101{Enter}tofe{Enter}{Space}{Enter}1{Enter}1{Enter}x' \
+LINKLAB_INSTRUCTOR_NAME=teacher "$build/linklab/linklab" --display=none \
+  --keys='101{Enter}teacher{Enter}{Space}{Enter}1{Enter}1{Enter}x' \
   --snapshots="$work/linklab" >/dev/null 2>&1 || true
 cp "$(ls "$work"/linklab/*.png | tail -1)" "$here/linklab-step-plot.png"
 
