@@ -191,6 +191,7 @@ struct LinklabPrompt {
   int position = 0;   // question: 1 to 5; parameter: the menu item 1 to 4
   int parameter = 0;  // 0 k, 1 t, 2 d
   int count = 0;      // how many parameters the link asks for
+  friend void PrintTo(const LinklabPrompt& p, std::ostream* out) { *out << p.what; }
 };
 
 std::vector<LinklabPrompt> linklab_prompts() {
@@ -435,6 +436,7 @@ const std::string zero_radius = "Радиус не может быть раве�
 struct ProfilePrompt {
   const char* what;
   int step;
+  friend void PrintTo(const ProfilePrompt& p, std::ostream* out) { *out << p.what; }
 };
 
 const ProfilePrompt profile_prompts[] = {
