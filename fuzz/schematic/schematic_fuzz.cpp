@@ -7,26 +7,11 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/device.h"
+#include "console/null_device.h"
 #include "detector/schematic.h"
 
-namespace {
-
-class QuietDevice : public con::Device {
- public:
-  void present(const con::Screen&, bool) override {}
-  std::optional<con::Key> next_key(std::optional<std::chrono::milliseconds>) override {
-    return std::nullopt;
-  }
-  void pause(double) override {}
-  void play(const std::vector<con::Note>&) override {}
-  double seconds_since_midnight() override { return 0; }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static QuietDevice device;
+  static con::NullDevice device;
   static con::Console console(device, con::ConsoleStyle{});
   console.set_screen_mode(9);  // once: later calls find the mode already in force
 

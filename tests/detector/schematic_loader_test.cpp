@@ -4,24 +4,13 @@
 
 #include "console/console.h"
 #include "console/errors.h"
+#include "console/null_device.h"
 #include "detector/schematic.h"
 #include "detector_run.h"
 
 namespace {
 
 using detector_test::picture_file;
-
-// A device that shows nothing; put_image needs only the screen model.
-class QuietDevice : public con::Device {
- public:
-  void present(const con::Screen&, bool) override {}
-  std::optional<con::Key> next_key(std::optional<std::chrono::milliseconds>) override {
-    return std::nullopt;
-  }
-  void pause(double) override {}
-  void play(const std::vector<con::Note>&) override {}
-  double seconds_since_midnight() override { return 0; }
-};
 
 TEST(SchematicLoader, BufferAndRefusalFollowTheFileLength) {
   const std::string header_only("\xFD\0\0\0\0\0\0", 7);
@@ -68,7 +57,7 @@ TEST(SchematicLoader, MissingFileIsFileNotFound) {
 }
 
 TEST(SchematicLoader, PictureIsCombinedWithTheScreenByExclusiveOr) {
-  QuietDevice device;
+  con::NullDevice device;
   con::Console console(device, con::ConsoleStyle{});
   console.set_screen_mode(9);
   // A background of vertical colour bands under the whole picture area.
@@ -90,7 +79,7 @@ TEST(SchematicLoader, PictureIsCombinedWithTheScreenByExclusiveOr) {
 }
 
 TEST(SchematicLoader, PictureOffTheScreenIsRefusedBeforeAnythingIsDrawn) {
-  QuietDevice device;
+  con::NullDevice device;
   con::Console console(device, con::ConsoleStyle{});
   console.set_screen_mode(9);
   const auto load = detector::load_schematic(picture_file(602, 1, [](int, int) { return 9; }));
