@@ -1,9 +1,12 @@
 #pragma once
 // Reads back what the speaker wrote through SDL's file audio driver (16-bit mono samples at
 // 44100 Hz) as the tones in it: where each starts, how long it sounds, its frequency.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "support/e2e.h"
@@ -46,6 +49,36 @@ inline std::vector<Tone> read_tones(const std::filesystem::path& raw) {
 // Equal temperament from middle C (261.63 Hz, the C of octave 3); `semitones` above that C.
 inline double pitch(int octave, int semitones) {
   return 261.6255653005986 * std::pow(2.0, octave - 3 + semitones / 12.0);
+}
+
+// The two tunes of the admission verdict: E D C in octave 0 as quarter notes (falling), C D E in
+// octave 3 as eighths (rising).
+struct TuneCase {
+  const char* music;
+  int octave;
+  int semitones[3];
+  double note_seconds;
+};
+inline constexpr TuneCase verdict_tunes[] = {
+    {"o0l4EDC", 0, {4, 2, 0}, 0.5},
+    {"o3l8CDE", 3, {0, 2, 4}, 0.25},
+};
+
+// The three notes of `tune` are heard from `first` on: their pitches, each sounding for most of
+// its length and the next starting one length later.
+inline void expect_tune(const std::vector<Tone>& heard, std::size_t first, const TuneCase& tune) {
+  ASSERT_GE(heard.size(), first + 3) << tune.music;
+  for (std::size_t n = 0; n < 3; ++n) {
+    SCOPED_TRACE(std::string(tune.music) + " note " + std::to_string(n + 1));
+    const Tone& tone = heard[first + n];
+    const double expected = pitch(tune.octave, tune.semitones[n]);
+    EXPECT_NEAR(tone.frequency, expected, expected * 0.005);
+    EXPECT_GT(tone.length, 0.75 * tune.note_seconds);
+    EXPECT_LE(tone.length, tune.note_seconds);
+    if (n < 2) {
+      EXPECT_NEAR(heard[first + n + 1].onset - tone.onset, tune.note_seconds, 0.001);
+    }
+  }
 }
 
 }  // namespace tones

@@ -1,0 +1,105 @@
+// The programs' key roads through the window: the step plot of linklab and the detector
+// schematic shown as their headless PNG snapshots, a text screen of profile as the headless
+// cells drawn through the font, and the refusing verdict's tune from linklab's speaker.
+#include <gtest/gtest.h>
+
+#include "tones.h"
+#include "window_fixture.h"
+
+namespace {
+
+using namespace window_test;
+
+const std::string linklab = LINKLAB_BIN;
+const std::string detector = DETECTOR_BIN;
+const std::string profile = PROFILE_BIN;
+
+// Row `row` (1-based) of a headless snapshot, to wait for the window run to show it too.
+std::string row_of(const fs::path& base, int row) { return e2e::snapshot_text(base).at(row - 1); }
+
+bool has_picture(const fs::path& base) { return fs::exists(base.string() + ".png"); }
+
+// The instructor's road to the inertial link with k = 1 and t = 1, waiting at the step table;
+// one more key opens the step plot, whose key hints change colour at every poll (1, 2, 3).
+TEST_F(Window, LinklabStepPlotShowsItsHeadlessSnapshot) {
+  env_ = {"LINKLAB_INSTRUCTOR_NAME=teacher"};
+  const std::string to_table = "101{Enter}teacher{Enter}{Space}{Enter}1{Enter}1{Enter}";
+  const auto shots = headless(linklab, to_table + "xab", "headless");
+  ASSERT_GE(shots.size(), 4u);
+  const std::vector<fs::path> plot(shots.end() - 3, shots.end());
+  std::vector<Image> hint_colours;
+  for (const auto& shot : plot) {
+    ASSERT_TRUE(has_picture(shot)) << shot;
+    hint_colours.push_back(snapshot_picture(shot));
+  }
+  const fs::path table = shots.end()[-4];
+  ASSERT_FALSE(has_picture(table));
+
+  start(linklab, {"--keys=" + to_table}, row_of(table, 1));
+  key("x");
+  ASSERT_TRUE(wait_for_snapshot(row_of(plot[0], 3)));
+  expect_window_shows(hint_colours, "the step plot");
+
+  key("Escape");
+  for (int i = 0; i < 4; ++i) key("space");  // to the last item of the menu, the way out
+  key("Return");
+  const auto r = finish();
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// The title page, Enter, the schematic read from shem.dat in the working directory.
+TEST_F(Window, DetectorSchematicShowsItsHeadlessSnapshot) {
+  fs::copy_file(DETECTOR_PICTURE, dir_ / "shem.dat");
+  const auto shots = headless(detector, "{Enter}", "headless");
+  ASSERT_EQ(shots.size(), 2u);
+  ASSERT_TRUE(has_picture(shots[1]));
+
+  start(detector, {}, row_of(shots[0], 3));
+  key("Return");
+  for (int i = 0; i < 300 && e2e::snapshots(dir_ / "shots").size() < 2; ++i)
+    std::this_thread::sleep_for(100ms);
+  expect_window_shows(snapshot_picture(shots[1]), "the schematic");
+
+  e2e::run(close_window, {window_}, x_options());
+  const auto r = finish();
+  EXPECT_EQ(r.status, 255) << r.err;
+}
+
+// The count of elements typed from the keyboard, then the prompt for the first length: the text
+// screen is the headless cells drawn through the font (the line input's cursor blinks over it,
+// so the screenshot that matches is one with the cursor off).
+TEST_F(Window, ProfileTextScreenShowsTheHeadlessCells) {
+  const auto shots = headless(profile, "2{Enter}", "headless");
+  ASSERT_EQ(shots.size(), 2u);
+  ASSERT_FALSE(has_picture(shots[1]));
+
+  start(profile, {}, row_of(shots[0], 2));
+  type("2");
+  key("Return");
+  ASSERT_TRUE(wait_for_snapshot(row_of(shots[1], 3)));
+  expect_window_shows(snapshot_picture(shots[1]), "the text screen");
+
+  e2e::run(close_window, {window_}, x_options());
+  const auto r = finish();
+  EXPECT_EQ(r.status, 255) << r.err;
+  EXPECT_TRUE(fs::exists(dir_ / "rezalt1"));
+}
+
+// A student answering 0 to all five questions is refused: the falling tune sounds through the
+// window's speaker, three quarter notes E D C in the lowest octave.
+TEST_F(Window, LinklabRefusalSoundsTheFallingTune) {
+  const std::string keys = "{Enter}student{Enter}x0{Enter}0{Enter}0{Enter}0{Enter}0{Enter}";
+  const auto shots = headless(linklab, keys, "headless");
+  ASSERT_FALSE(shots.empty());
+  const fs::path verdict = shots.back();
+
+  start(linklab, {"--keys=" + keys}, row_of(verdict, 3));
+  key("x");
+  const auto r = finish();
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto heard = tones::read_tones(dir_ / "audio.raw");
+  ASSERT_EQ(heard.size(), 3u);
+  tones::expect_tune(heard, 0, tones::verdict_tunes[0]);
+}
+
+}  // namespace
