@@ -1,8 +1,11 @@
 // The programs' key roads through the window: the step plot of linklab and the detector
 // schematic shown as their headless PNG snapshots, a text screen of profile as the headless
-// cells drawn through the font, and the refusing verdict's tune from linklab's speaker.
+// cells drawn through the font, and both verdicts' tunes from linklab's speaker.
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "linklab/screen_texts.h"
 #include "tones.h"
 #include "window_fixture.h"
 
@@ -100,6 +103,51 @@ TEST_F(Window, LinklabRefusalSoundsTheFallingTune) {
   const auto heard = tones::read_tones(dir_ / "audio.raw");
   ASSERT_EQ(heard.size(), 3u);
   tones::expect_tune(heard, 0, tones::verdict_tunes[0]);
+}
+
+// The right answer of each question, as typed.
+const std::string right_answers[20] = {"2", "1", "3", "3",    "2", "4", "2", "1", "2", "5",
+                                       "3", "1", "4", "0.16", "2", "1", "1", "3", "2", "2"};
+
+// The question (1 to 20) the window run shows last, read from its snapshots; 0 before any.
+int question_shown(const fs::path& shots) {
+  const auto all = e2e::snapshots(shots);
+  for (auto it = all.rbegin(); it != all.rend(); ++it) {
+    const auto text = e2e::snapshot_text(*it);
+    for (int k = 1; k <= 20; ++k)
+      if (text.size() > 1 && text[1] == linklab_test::question_first_lines[k - 1]) return k;
+  }
+  return 0;
+}
+
+// A student answering all five questions right is admitted: the rising tune, three eighth notes
+// C D E in octave 3. The window's clock runs on from --clock in real time, so the draw is not
+// known beforehand: each question is read from the run's own snapshot and answered as it comes.
+TEST_F(Window, LinklabAdmissionSoundsTheRisingTune) {
+  start(linklab, {"--keys={Enter}student{Enter}"}, std::string(linklab_test::introduction[0]));
+  key("x");
+  std::set<int> answered;  // the five questions drawn are all different
+  for (int n = 0; n < 5; ++n) {
+    int k = 0;
+    for (int i = 0; i < 300; ++i) {
+      k = question_shown(dir_ / "shots");
+      if (k != 0 && !answered.contains(k)) break;
+      std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(k != 0 && !answered.contains(k)) << "question " << n + 1 << " did not appear";
+    answered.insert(k);
+    type(right_answers[k - 1]);
+    key("Return");
+  }
+  ASSERT_TRUE(wait_for_snapshot(std::string(linklab_test::admitted_count) + " 5 "));
+  key("x");
+  ASSERT_TRUE(wait_for_snapshot(std::string(linklab_test::menu_items[1])));
+  key("Escape");
+  const auto r = finish();
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto heard = tones::read_tones(dir_ / "audio.raw");
+  ASSERT_EQ(heard.size(), 3u);
+  tones::expect_tune(heard, 0, tones::verdict_tunes[1]);
 }
 
 }  // namespace
