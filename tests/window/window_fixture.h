@@ -204,7 +204,13 @@ class Window : public ::testing::Test {
     for (int i = 0; i < 300 && window_.empty(); ++i) {
       std::istringstream ids(xdo({"search", "--onlyvisible", "--name", title}));
       ids >> window_;
-      if (window_.empty()) std::this_thread::sleep_for(100ms);
+      if (!window_.empty()) break;
+      if (running_.wait_for(0s) == std::future_status::ready) {  // ended without a window
+        const e2e::Run r = running_.get();
+        FAIL() << "the program ended before its window appeared: status " << r.status << "\n"
+               << r.err;
+      }
+      std::this_thread::sleep_for(100ms);
     }
     ASSERT_FALSE(window_.empty()) << "the window did not appear";
     xdo({"windowfocus", "--sync", window_});
@@ -252,6 +258,7 @@ class Window : public ::testing::Test {
   }
 
   std::optional<Image> screenshot() const {
+    if (window_.empty()) return std::nullopt;  // import would wait for a click instead
     return parse_ppm(
         e2e::run(import_, {"-window", window_, "-depth", "8", "ppm:-"}, x_options()).out);
   }
