@@ -212,18 +212,19 @@ std::string Console::read_line(const LineEditRules& rules, std::string_view prev
   return line;
 }
 
-std::string Console::input_text(std::string_view prompt_utf8, bool question_mark) {
+std::string Console::prompted_line(std::string_view prompt_utf8, bool question_mark) {
   std::string prompt = to_cp866(prompt_utf8);
   if (question_mark) prompt += "? ";
   if (!prompt.empty()) put_item(prompt);
-  return parse_input_text(read_line(LineEditRules{}));
+  return read_line(LineEditRules{});
+}
+
+std::string Console::input_text(std::string_view prompt_utf8, bool question_mark) {
+  return parse_input_text(prompted_line(prompt_utf8, question_mark));
 }
 
 double Console::input_number(std::string_view prompt_utf8, bool question_mark) {
-  std::string prompt = to_cp866(prompt_utf8);
-  if (question_mark) prompt += "? ";
-  if (!prompt.empty()) put_item(prompt);
-  return parse_input_number(read_line(LineEditRules{}));
+  return parse_input_number(prompted_line(prompt_utf8, question_mark));
 }
 
 std::string Console::read_keys(int count) {

@@ -94,6 +94,8 @@ class Console {
  private:
   void put_byte(std::uint8_t ch);
   void put_item(std::string_view cp866);
+  // The prompt (and "? " unless suppressed), then one typed line.
+  std::string prompted_line(std::string_view prompt_utf8, bool question_mark);
   void new_row();
   void scroll_up();
   void draw_cell(int row, int col);

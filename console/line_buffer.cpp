@@ -111,7 +111,6 @@ std::optional<long double> parse_real_token(std::string_view token) {
 void LineBufferConsole::run(const std::function<void(LineBufferConsole&)>& program) {
   try {
     program(*this);
-    console_.refresh();  // what was written after the last wait is shown too
   } catch (const Real48RangeError& e) {
     error_stop(error_real_range, e.where);
   }
@@ -176,7 +175,6 @@ void LineBufferConsole::error_stop(int n, int where) {
                 static_cast<unsigned>(where) & 0xFFFFu);
   console_.print_text(report);
   console_.print_newline();
-  console_.refresh();  // the report is shown before the run ends
   throw ProgramExit(n, report);
 }
 
