@@ -2,19 +2,23 @@
 // The ways a program run can end early, as values carried by exceptions.
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace con {
 
 // A run-time failure of the PC runtime: 5 invalid operation, 6 overflow, 7 out of memory,
 // 11 division by zero, 53 file not found, 54 bad file mode. `position` is the place where the
-// failure was detected (a source line), shown in the report after "pgm-ctr:".
+// failure was detected (a source line), shown in the report after "pgm-ctr:". `detail`, when
+// not empty, is a line for the user on stderr after the report (which file, where looked).
 struct RuntimeError : std::runtime_error {
-  RuntimeError(int number, int position)
+  RuntimeError(int number, int position, std::string detail = {})
       : std::runtime_error("run-time error " + std::to_string(number)),
         number(number),
-        position(position) {}
+        position(position),
+        detail(std::move(detail)) {}
   int number;
   int position;
+  std::string detail;
 };
 
 // The end of the run with a given exit status: Ctrl+Break (255), a termination signal

@@ -171,12 +171,13 @@ void output_voltage_page(con::Console& c, Quantities& q) {
 
 }  // namespace
 
-void calculation_dialogue(con::Console& c) {
+void calculation_dialogue(con::Console& c,
+                          const std::vector<std::filesystem::path>& picture_places) {
   c.set_screen_mode(9);
   c.clear_screen();
   show_title_page(c);
   page_end(c);
-  show_schematic(c);
+  show_schematic(c, picture_places);
   page_end(c);
   int diode_row = 0;
   show_diode_table(c);

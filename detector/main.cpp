@@ -1,6 +1,8 @@
 // detector: the guided design calculation of a frequency detector with tuned coupled circuits.
 #include "calculation_pages.h"
+#include "console/devices/installed_data.h"
 #include "console/devices/run.h"
+#include "schematic.h"
 
 int main(int argc, char** argv) {
   const con::ProgramInfo info{
@@ -11,5 +13,9 @@ int main(int argc, char** argv) {
                                  .graphics_text_colour = 7},
       .restore_mode_at_end = true,
   };
-  return con::run_program(argc, argv, info, detector::calculation_dialogue);
+  // The picture from the current folder, else from the data folder of the installation.
+  const auto places = detector::picture_places(con::installed_data_folders(LAB_DATA_FROM_PROGRAM));
+  return con::run_program(argc, argv, info, [&](con::Console& console) {
+    detector::calculation_dialogue(console, places);
+  });
 }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <fstream>
 #include <limits>
+#include <string>
+#include <system_error>
 
 #include "console/console.h"
+#include "console/errors.h"
 #include "console/screen.h"
 #include "console/single.h"
 
@@ -28,6 +31,17 @@ std::int64_t unit_count(std::uintmax_t length) {
   const std::int64_t floor_quarter =
       after_header >= 0 ? after_header / 4 : -((3 - after_header) / 4);
   return 1 + floor_quarter;
+}
+
+// "shem.dat not found; looked in /home/u/shem.dat, /usr/share/NAME/shem.dat".
+std::string not_found_detail(const std::vector<std::filesystem::path>& places) {
+  std::string text = std::string(picture_file_name) + " not found; looked in ";
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    std::error_code ec;
+    const std::filesystem::path shown = std::filesystem::absolute(places[i], ec);
+    text += (i ? ", " : "") + (ec ? places[i] : shown).string();
+  }
+  return text;
 }
 
 int word_at(std::string_view bytes, std::size_t offset) {
@@ -104,8 +118,26 @@ void put_image(con::Console& console, int x, int y, const PictureBlock& block) {
   }
 }
 
-void show_schematic(con::Console& console) {
-  const SchematicLoad load = read_schematic_file("shem.dat");
+std::vector<std::filesystem::path> picture_places(
+    const std::vector<std::filesystem::path>& installed_folders) {
+  std::vector<std::filesystem::path> places{std::filesystem::path(picture_file_name)};
+  for (const auto& folder : installed_folders) places.push_back(folder / picture_file_name);
+  return places;
+}
+
+std::optional<std::filesystem::path> find_picture(
+    const std::vector<std::filesystem::path>& places) {
+  for (const auto& place : places) {
+    std::error_code ec;
+    if (std::filesystem::exists(place, ec)) return place;
+  }
+  return std::nullopt;
+}
+
+void show_schematic(con::Console& console, const std::vector<std::filesystem::path>& places) {
+  const std::optional<std::filesystem::path> found = find_picture(places);
+  if (!found) throw con::RuntimeError(error_file_not_found, __LINE__, not_found_detail(places));
+  const SchematicLoad load = read_schematic_file(*found);
   if (load.error != 0) con::raise_error(load.error);
   put_image(console, picture_x, picture_y, load.picture);
 }

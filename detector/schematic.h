@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -56,8 +57,18 @@ int image_fit_error(int x, int y, const PictureBlock& block);
 // screen's by exclusive or. A block that does not fit is error 5.
 void put_image(con::Console& console, int x, int y, const PictureBlock& block);
 
-// Loads "shem.dat" from the current directory and draws it at (39, 18); any failure ends the
-// run with its run-time error.
-void show_schematic(con::Console& console);
+// The picture file's name, and the places a run looks for it, first to last: the current
+// folder, then the installed data folders.
+inline constexpr std::string_view picture_file_name = "shem.dat";
+std::vector<std::filesystem::path> picture_places(
+    const std::vector<std::filesystem::path>& installed_folders);
+
+// The first of `places` that holds something by the picture's name; none when no place does.
+std::optional<std::filesystem::path> find_picture(const std::vector<std::filesystem::path>& places);
+
+// Loads "shem.dat" from the first of `places` that holds it and draws it at (39, 18); any
+// failure ends the run with its run-time error, 53 when no place holds the file (the error
+// then names the places looked in).
+void show_schematic(con::Console& console, const std::vector<std::filesystem::path>& places);
 
 }  // namespace detector

@@ -253,6 +253,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     }
   } catch (const RuntimeError& e) {
     report(e.number, e.position);
+    if (!e.detail.empty()) message += "\n" + std::string(info.name) + ": " + e.detail;
   } catch (const ProgramExit& e) {
     status = e.status;
     message = e.message;
