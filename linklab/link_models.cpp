@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <string_view>
 
 #include "console/console.h"
@@ -152,8 +153,12 @@ LinkParameters with_oscillation(LinkParameters p) {
   const double root = checked_sqrt(1 - d * d);
   p.omega = store_single(root * checked_divide(1, t));
   const double omega = p.omega;
-  p.phi0 =
-      store_single(std::atan(checked_divide(t * omega, checked_sqrt(1 - omega * omega * t * t))));
+  // For a small d, 1 - omega^2 t^2 is a difference of nearly equal numbers and may round to
+  // zero or below; the arctangent's argument then grows without bound, and phi0 takes the
+  // limit it reaches there, pi / 2 (the true value, not the program's 1.57).
+  const double radicand = 1 - omega * omega * t * t;
+  p.phi0 = radicand > 0 ? store_single(std::atan(checked_divide(t * omega, checked_sqrt(radicand))))
+                        : store_single(std::numbers::pi / 2);
   return p;
 }
 

@@ -174,12 +174,12 @@ Verdict judge(int question, double v) {
 }
 
 // The good parameters k = 1, t = 1, d = 0.5 with one of them replaced. It fails before the
-// step table when the value is beyond single precision, t = 0 (a division by zero), d = 0
-// (with t = 1 the phase divides by zero) or |d| >= 1 (a negative root or no oscillation).
+// step table when the value is beyond single precision, t = 0 (a division by zero) or
+// |d| >= 1 (a negative root or no oscillation). d = 0 is the undamped link, shown.
 bool link_fails(int parameter, double v) {
   if (std::fabs(v) > FLT_MAX) return true;
   if (parameter == 1) return v == 0;
-  if (parameter == 2) return v == 0 || std::fabs(v) >= 1;
+  if (parameter == 2) return std::fabs(v) >= 1;
   return false;
 }
 

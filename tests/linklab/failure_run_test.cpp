@@ -25,8 +25,6 @@ const Failure failures[] = {
     {"oscillating, d = 1.5", 4, "1{Enter}1{Enter}1.5{Enter}", Stage::input},
     {"oscillating, d = -1.5", 4, "1{Enter}1{Enter}-1.5{Enter}", Stage::input},
     {"oscillating, d = 1", 4, "1{Enter}1{Enter}1{Enter}", Stage::input},
-    {"oscillating, d = 0, t = 1", 4, "1{Enter}1{Enter}0{Enter}", Stage::input},
-    {"oscillating, d = 0, t = .3", 4, "1{Enter}.3{Enter}0{Enter}", Stage::input},
     {"integrating, k = -1", 3, "-1{Enter}x{Enter}", Stage::step_plot},
     {"inertial, t < 0 grows beyond single precision", 1, "1{Enter}-.01{Enter}x", Stage::step_table},
     {"real differentiating, first point far above the screen", 2, "1000{Enter}1{Enter}x",

@@ -48,6 +48,7 @@ TEST(LinklabInvestigation, TablesAgreeWithTheLinkFormulas) {
       {{oscillating, 1, 1, 0.5f}, {"1", "1", "0.5"}},
       {{oscillating, 3, 0.4f, 0.15f}, {"3", "0.4", "0.15"}},
       {{oscillating, 1, 1.1f, 0}, {"1", "1.1", "0"}},  // undamped: 0, then -180.09 past resonance
+      {{oscillating, 2, 1, 0}, {"2", "1", "0"}},       // undamped, 1 - (T Omega)^2 exactly 0
   };
   for (const auto& c : cases) {
     const int link = c.link.link;

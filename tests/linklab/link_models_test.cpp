@@ -103,8 +103,6 @@ TEST(LinklabLinkFailures, EachBadInputFailsWithItsError) {
   const Case cases[] = {
       {"|d| > 1", [] { oscillating(1, 1, 1.5f); }, 5},
       {"T = 0 in Omega", [] { oscillating(1, 0, 0.5f); }, 11},
-      {"d = 0, T = 1: 1 - (T Omega)^2 = 0", [] { oscillating(1, 1, 0); }, 11},
-      {"d = 0, T = 0.3: 1 - (T Omega)^2 < 0", [] { oscillating(1, 0.3f, 0); }, 5},
       {"d = 1: 1 / (T Omega)",
        [] { linklab::step_response(LinkKind::oscillating, oscillating(1, 1, 1), 0); }, 11},
       {"d = 0 at resonance: 0/0", [] { phase(oscillating(1, 2, 0), frequency_for(0.5f)); }, 11},
@@ -128,6 +126,10 @@ TEST(LinklabLinkFailures, EachBadInputFailsWithItsError) {
   };
   for (const auto& c : cases) EXPECT_EQ(error_of(c.run), c.error) << c.what;
   EXPECT_EQ(error_of([] { oscillating(1, 1.1f, 0); }), 0);
+  // Where 1 - (T Omega)^2 rounds to zero (T = 1) or below (T = 0.3, and d = 1e-4 with T = 0.25)
+  // phi0 is the limit pi / 2 its arctangent reaches there.
+  for (const auto& [t, d] : {std::pair{1.0f, 0.0f}, {0.3f, 0.0f}, {0.25f, 1e-4f}})
+    EXPECT_EQ(oscillating(1, t, d).phi0, static_cast<float>(pi / 2)) << t << " " << d;
   EXPECT_EQ(error_of([] { linklab::step_response(LinkKind::inertial, {1, -0.01f}, 0.8f); }), 0);
 }
 

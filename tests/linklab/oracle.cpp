@@ -15,7 +15,8 @@ float omega_of(float f) { return static_cast<float>(2.0 * pi_in_program * f); }
 void oscillation(const LinkCase& c, float& omega, float& phi0) {
   omega = static_cast<float>(std::sqrt(1.0 - double(c.d) * c.d) * (1.0 / c.t));
   const double tw = double(c.t) * omega;
-  phi0 = static_cast<float>(std::atan(tw / std::sqrt(1.0 - tw * tw)));
+  const double radicand = 1.0 - tw * tw;
+  phi0 = static_cast<float>(radicand > 0 ? std::atan(tw / std::sqrt(radicand)) : std::acos(0.0));
 }
 
 }  // namespace
