@@ -169,13 +169,15 @@ void LineBufferConsole::skip_input_line() {
   holds_line_ = false;
 }
 
-void LineBufferConsole::error_stop(int n, int where) {
+void LineBufferConsole::error_stop(int n, int where) { error_stop(n, std::string(), where); }
+
+void LineBufferConsole::error_stop(int n, const std::string& note, int where) {
   char report[64];
   std::snprintf(report, sizeof report, "Runtime error %03d at 0000:%04X.", n,
                 static_cast<unsigned>(where) & 0xFFFFu);
   console_.print_text(report);
   console_.print_newline();
-  throw ProgramExit(n, report);
+  throw ProgramExit(n, note.empty() ? std::string(report) : note + "\n" + report);
 }
 
 }  // namespace con

@@ -50,6 +50,8 @@ class LineBufferConsole {
   // Writes "Runtime error NNN at SSSS:OOOO." and a line end, then ends the run with status n.
   // The location is `where` (a source line) as the offset, behind a fixed segment 0000.
   [[noreturn]] void error_stop(int n, int where = __builtin_LINE());
+  // The same, with `note` (a line saying why) written to stderr before the report.
+  [[noreturn]] void error_stop(int n, const std::string& note, int where = __builtin_LINE());
 
   Console& console() { return console_; }
 

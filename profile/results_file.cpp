@@ -4,8 +4,14 @@
 #include <string>
 
 #include "console/cp866.h"
+#include "console/exclusive_file.h"
 
 namespace profile {
+namespace {
+
+constexpr int access_denied = 5;
+
+}  // namespace
 
 int file_error_code(int err, bool writing) {
   switch (err) {
@@ -36,9 +42,12 @@ int file_error_code(int err, bool writing) {
 }
 
 ResultsFile::ResultsFile(con::LineBufferConsole& console, const char* path) : console_(console) {
-  errno = 0;
-  file_ = std::fopen(path, "wb");
-  if (!file_) console_.error_stop(file_error_code(errno, false));
+  const con::ExclusiveFile created = con::create_exclusive(path);
+  if (created.locked_by_other)
+    console_.error_stop(access_denied, std::string("profile: another run is writing ") + path +
+                                           " in this folder; this run stops without touching it");
+  if (!created.file) console_.error_stop(file_error_code(created.error, false));
+  file_ = created.file;
 }
 
 ResultsFile::~ResultsFile() {

@@ -17,8 +17,9 @@ class ResultsFile {
  public:
   static constexpr const char* default_name = "rezalt1";
 
-  // Creates the file, emptying one that exists; error_stop with its error number when it
-  // cannot be created.
+  // Creates the file, emptying one that exists, and keeps it locked against other runs until
+  // it is closed; error_stop with its error number when it cannot be created, and with 5
+  // (access denied) when another run is writing it, which is then left as it is.
   explicit ResultsFile(con::LineBufferConsole& console, const char* path = default_name);
   // Closes the file if it is still open, without reporting (an earlier end is under way).
   ~ResultsFile();
