@@ -79,6 +79,11 @@ SchematicLoad load_schematic(std::string_view file) {
 }
 
 SchematicLoad read_schematic_file(const std::filesystem::path& path) {
+  // A folder of that name holds no picture: not found, whatever size its file system reports
+  // for it (huge on some, zero on others).
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    return {.picture = {}, .error = error_file_not_found};
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return {.picture = {}, .error = error_file_not_found};
   const std::streamoff end = in.tellg();

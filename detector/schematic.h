@@ -46,7 +46,7 @@ int buffer_size_error(std::uintmax_t length);
 // words, data length), then at most data-length bytes into the zero-filled buffer. A file
 // shorter than its header reads the missing header bytes as zero. Errors 6, 7, 54.
 SchematicLoad load_schematic(std::string_view file);
-// The same from a file; 53 when it does not exist or cannot be opened.
+// The same from a file; 53 when it does not exist, is a folder, or cannot be opened.
 SchematicLoad read_schematic_file(const std::filesystem::path& path);
 
 // Error 5 when the block does not lie wholly on the screen with its top-left pixel at (x, y),

@@ -16,12 +16,17 @@ namespace fs = std::filesystem;
 std::string generated_picture() { return e2e::read_file(DETECTOR_PICTURE); }
 
 DetectorRun run_detector(const std::string& keys, const std::optional<std::string>& picture) {
-  DetectorRun r;
-  r.dir = e2e::fresh_dir();
+  const fs::path dir = e2e::fresh_dir();
   if (picture) {
-    std::ofstream out(r.dir / "shem.dat", std::ios::binary);
+    std::ofstream out(dir / "shem.dat", std::ios::binary);
     out << *picture;
   }
+  return run_detector_in(dir, keys);
+}
+
+DetectorRun run_detector_in(const std::filesystem::path& dir, const std::string& keys) {
+  DetectorRun r;
+  r.dir = dir;
   e2e::RunOptions options;
   options.cwd = r.dir;
   r.run = e2e::run(DETECTOR_BIN,

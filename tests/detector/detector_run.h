@@ -24,6 +24,8 @@ struct DetectorRun {
 // Runs detector headless with the keys in a fresh directory holding `picture` as shem.dat
 // (no file at all when it has no value).
 DetectorRun run_detector(const std::string& keys, const std::optional<std::string>& picture);
+// The same in a directory prepared by the caller.
+DetectorRun run_detector_in(const std::filesystem::path& dir, const std::string& keys);
 // The picture file the build generated.
 std::string generated_picture();
 

@@ -1,6 +1,7 @@
 // The picture reader as a function: buffer sizes and refusals by file length, header bytes,
 // and the exclusive-or drawing over a screen that is not black.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "console/console.h"
 #include "console/errors.h"
@@ -54,6 +55,19 @@ TEST(SchematicLoader, DataLengthLimitsWhatIsReadAndTheRestIsZero) {
 
 TEST(SchematicLoader, MissingFileIsFileNotFound) {
   EXPECT_EQ(detector::read_schematic_file(e2e::fresh_dir() / "shem.dat").error, 53);
+}
+
+// A folder named shem.dat is no file, on every file system: ext4 reports a huge size for it
+// (which read as error 6), tmpfs none.
+TEST(SchematicLoader, AFolderNamedLikeThePictureIsFileNotFoundOnEveryFileSystem) {
+  std::vector<std::filesystem::path> places = {e2e::fresh_dir()};
+  if (std::filesystem::is_directory("/dev/shm"))
+    places.push_back("/dev/shm/lab-shem-" + std::to_string(getpid()));
+  for (const auto& place : places) {
+    std::filesystem::create_directories(place / "shem.dat");
+    EXPECT_EQ(detector::read_schematic_file(place / "shem.dat").error, 53) << place;
+  }
+  std::filesystem::remove_all(places.back());
 }
 
 TEST(SchematicLoader, PictureIsCombinedWithTheScreenByExclusiveOr) {

@@ -140,4 +140,15 @@ TEST(Schematic, FilesTheReaderRefusesEndTheRunWithTheirErrors) {
   }
 }
 
+TEST(Schematic, AFolderNamedShemDatEndsTheRunWithFileNotFound) {
+  const auto dir = e2e::fresh_dir();
+  std::filesystem::create_directory(dir / "shem.dat");
+  const DetectorRun r = run_detector_in(dir, "{Enter}");
+  EXPECT_EQ(r.run.status, 53) << r.run.err;
+  const std::string report = "Error" + sixteen_digits(53) + " at pgm-ctr:";
+  ASSERT_EQ(r.screen.size(), 25u);
+  EXPECT_EQ(r.screen[0].rfind(report, 0), 0u) << r.screen[0];
+  EXPECT_NE(r.run.err.find(report), std::string::npos) << r.run.err;
+}
+
 }  // namespace
