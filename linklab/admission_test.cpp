@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "console/cp866.h"
+#include "console/line_input.h"
 #include "console/single.h"
 #include "frames.h"
 #include "question_bank.h"
@@ -114,17 +115,45 @@ void credits(con::Console& console) {
 
 }  // namespace
 
-std::optional<std::string> instructor_name_setting(const char* utf8_value) {
-  const std::string_view value =
-      utf8_value ? std::string_view(utf8_value) : default_instructor_name;
+InstructorName instructor_name_setting(const char* utf8_value) {
+  if (!utf8_value) return {.name = std::string(default_instructor_name), .notice = {}};
+  const std::string_view value(utf8_value);
+  if (value.empty()) return {};
+  auto off = [](std::string_view why) {
+    return InstructorName{
+        .name = std::nullopt,
+        .notice = "linklab: LINKLAB_INSTRUCTOR_NAME " + std::string(why) +
+                  ", so it cannot be typed as the name; the instructor path is off"};
+  };
+
   std::string name;
   for (std::size_t pos = 0; pos < value.size();) {
-    const auto byte = con::unicode_to_cp866(con::next_utf8(value, pos));
-    if (!byte) return std::nullopt;
+    const std::size_t start = pos;
+    const char32_t c = con::next_utf8(value, pos);
+    if (c == 0xFFFD && value.substr(start, pos - start) != "\xEF\xBF\xBD")
+      return off("is not valid UTF-8");
+    const auto byte = con::unicode_to_cp866(c);
+    if (!byte) return off("holds a character outside code page 866");
+    if (c < 0x20 || c == 0x7F) return off("holds a control character");
     name += static_cast<char>(*byte);
   }
-  if (name.empty()) return std::nullopt;
-  return name;
+  const std::size_t longest = con::LineEditRules{}.max_length;
+  if (name.size() > longest) return off("is longer than the 255 characters a line takes");
+
+  // Typed as it is, or, when the prompt would drop leading blanks or stop at a comma, between
+  // double quotes.
+  const bool as_it_is = con::parse_input_text(name) == name;
+  const bool quoted = name.size() < longest && con::parse_input_text('"' + name) == name;
+  if (as_it_is) return {.name = name, .notice = {}};
+  if (quoted)
+    return {.name = name,
+            .notice =
+                "linklab: LINKLAB_INSTRUCTOR_NAME holds a comma or begins with a blank: "
+                "type the name in double quotes"};
+  if (name.front() == '"') return off("begins with a double quote");
+  if (name.find('"') != std::string::npos)
+    return off("holds a double quote as well as a comma or a leading blank");
+  return off("needs double quotes round it, and 255 characters leave no room for them");
 }
 
 Admission admission_test(con::Console& console, const std::optional<std::string>& instructor_name) {

@@ -1,4 +1,5 @@
 // linklab: the laboratory work on the typical dynamic links of automatic control systems.
+#include <cstdio>
 #include <cstdlib>
 
 #include "admission_test.h"
@@ -13,10 +14,10 @@ int main(int argc, char** argv) {
                                  .number_format = con::NumberFormat::seven_digits,
                                  .graphics_text_colour = 15},
   };
-  const auto instructor_name =
-      linklab::instructor_name_setting(std::getenv("LINKLAB_INSTRUCTOR_NAME"));
+  const auto instructor = linklab::instructor_name_setting(std::getenv("LINKLAB_INSTRUCTOR_NAME"));
+  if (!instructor.notice.empty()) std::fprintf(stderr, "%s\n", instructor.notice.c_str());
   return con::run_program(argc, argv, info, [&](con::Console& console) {
-    const linklab::Admission admission = linklab::admission_test(console, instructor_name);
+    const linklab::Admission admission = linklab::admission_test(console, instructor.name);
     if (admission == linklab::Admission::refused) return;
     linklab::main_menu(console, admission == linklab::Admission::admitted ? 1 : 0);
   });

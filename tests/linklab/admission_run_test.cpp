@@ -184,16 +184,30 @@ TEST(LinklabAdmission, InstructorNameOpensTheMenuAtOnce) {
     std::vector<std::string> env;
     std::string typed;
     bool menu;
+    std::string notice = "";  // what the one line on stderr at start says, if any
   };
+  const std::string name = "LINKLAB_INSTRUCTOR_NAME=";
+  const std::string off = "the instructor path is off", quotes = "type the name in double quotes";
   const Case cases[] = {
       {"default name", {"LINKLAB_INSTRUCTOR_NAME"}, "tofe", true},
       {"leading blanks dropped", {"LINKLAB_INSTRUCTOR_NAME"}, "   tofe", true},
       {"capital letter", {"LINKLAB_INSTRUCTOR_NAME"}, "Tofe", false},
       {"trailing blank", {"LINKLAB_INSTRUCTOR_NAME"}, "tofe ", false},
-      {"set to a Cyrillic name", {"LINKLAB_INSTRUCTOR_NAME=Учитель"}, "Учитель", true},
-      {"default no longer works", {"LINKLAB_INSTRUCTOR_NAME=Учитель"}, "tofe", false},
-      {"empty disables", {"LINKLAB_INSTRUCTOR_NAME="}, "tofe", false},
-      {"empty disables for the empty name", {"LINKLAB_INSTRUCTOR_NAME="}, "", false},
+      {"set to a Cyrillic name", {name + "Учитель"}, "Учитель", true},
+      {"default no longer works", {name + "Учитель"}, "tofe", false},
+      {"empty disables", {name}, "tofe", false},
+      {"empty disables for the empty name", {name}, "", false},
+      {"a double quote inside", {name + "O\"Brien"}, "O\"Brien", true},
+      {"255 characters", {name + std::string(255, 'a')}, std::string(255, 'a'), true},
+      {"a comma, typed in quotes", {name + "Иванов, И.И."}, "\"Иванов, И.И.\"", true, quotes},
+      {"a comma, typed as it is", {name + "Иванов, И.И."}, "Иванов, И.И.", false, quotes},
+      {"a leading blank, typed in quotes", {name + " Петрова"}, "\" Петрова\"", true, quotes},
+      {"a double quote first", {name + "\"tofe"}, "\"tofe", false, off},
+      {"a double quote and a comma", {name + "a,\"b"}, "a,\"b", false, off},
+      {"256 characters", {name + std::string(256, 'a')}, std::string(255, 'a'), false, off},
+      {"outside CP866", {name + "to€fe"}, "tofe", false, off},
+      {"not UTF-8", {name + "to\xFF" + "fe"}, "tofe", false, off},
+      {"a tab", {name + "to\tfe"}, "tofe", false, off},
   };
   for (const auto& c : cases) {
     const LabRun run = run_linklab("{Enter}" + c.typed + "{Enter}", c.env);
@@ -209,6 +223,16 @@ TEST(LinklabAdmission, InstructorNameOpensTheMenuAtOnce) {
     } else {
       EXPECT_NE(std::find(last.begin(), last.end(), std::string(introduction[0])), last.end())
           << c.what;
+    }
+    // Said once, first, or not at all.
+    const std::string& err = run.result.err;
+    const std::string head = "linklab: LINKLAB_INSTRUCTOR_NAME ";
+    if (c.notice.empty()) {
+      EXPECT_EQ(err.find(head), std::string::npos) << c.what << err;
+    } else {
+      EXPECT_EQ(err.rfind(head, 0), 0u) << c.what << err;
+      EXPECT_LT(err.find(c.notice), err.find('\n')) << c.what << err;
+      EXPECT_EQ(err.find(head, 1), std::string::npos) << c.what << err;
     }
   }
 }
