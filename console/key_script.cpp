@@ -53,6 +53,21 @@ std::optional<Key> named_key(std::string_view name) {
   return std::nullopt;
 }
 
+// The number of characters before byte `at`. Everything before it has been read as valid
+// UTF-8, so each byte that does not continue a character starts one.
+std::size_t characters_before(std::string_view script, std::size_t at) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < at; ++i)
+    if ((static_cast<unsigned char>(script[i]) & 0xC0) != 0x80) ++count;
+  return count;
+}
+
+[[noreturn]] void refuse(std::string_view script, std::size_t at, const std::string& what,
+                         const std::string& after = "") {
+  const std::size_t position = characters_before(script, at);
+  throw KeyScriptError(position, what + " at position " + std::to_string(position + 1) + after);
+}
+
 }  // namespace
 
 std::vector<Key> parse_key_script(std::string_view script, bool ignore_line_breaks) {
@@ -68,13 +83,10 @@ std::vector<Key> parse_key_script(std::string_view script, bool ignore_line_brea
         continue;
       }
       const std::size_t close = script.find('}', pos);
-      if (close == std::string_view::npos)
-        throw KeyScriptError(at, "unclosed key name at position " + std::to_string(at + 1));
+      if (close == std::string_view::npos) refuse(script, at, "unclosed key name");
       const std::string_view name = script.substr(pos + 1, close - pos - 1);
       const auto key = named_key(name);
-      if (!key)
-        throw KeyScriptError(
-            at, "unknown key {" + std::string(name) + "} at position " + std::to_string(at + 1));
+      if (!key) refuse(script, at, "unknown key {" + std::string(name) + "}");
       keys.push_back(*key);
       pos = close + 1;
       continue;
@@ -86,8 +98,7 @@ std::vector<Key> parse_key_script(std::string_view script, bool ignore_line_brea
     const char32_t u = next_utf8(script, pos);
     const auto byte = u == 0xFFFD ? std::nullopt : unicode_to_cp866(u);
     if (!byte || u < 0x20 || u == 0x7F)
-      throw KeyScriptError(at, "character at position " + std::to_string(at + 1) +
-                                   " has no key (use a {Name} for control keys)");
+      refuse(script, at, "character", " has no key (use a {Name} for control keys)");
     if (*byte == ' ')
       keys.push_back(Key{' ', scan::space});
     else

@@ -14,7 +14,7 @@ namespace con {
 struct KeyScriptError : std::runtime_error {
   KeyScriptError(std::size_t position, const std::string& what)
       : std::runtime_error(what), position(position) {}
-  std::size_t position;  // byte offset in the script
+  std::size_t position;  // characters before the refused one (the message counts from 1)
 };
 
 // Line breaks are skipped when `ignore_line_breaks` (a keys file), else refused like any other

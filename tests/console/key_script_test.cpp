@@ -16,9 +16,10 @@ TEST(KeyScript, CharactersAndNamedKeys) {
 }
 
 TEST(KeyScript, RefusesWithThePosition) {
-  const std::pair<const char*, std::size_t> bad[] = {{"ab{Nope}", 2},      {"{Enter", 0},
-                                                     {"x\xE2\x82\xAC", 1}, {"a\tb", 1},
-                                                     {"{Ctrl+1}", 0},      {"\xFF", 0}};
+  // Positions count characters, not bytes: Ж and ─ are one each.
+  const std::pair<const char*, std::size_t> bad[] = {
+      {"ab{Nope}", 2}, {"{Enter", 0},   {"x\xE2\x82\xAC", 1}, {"a\tb", 1},    {"{Ctrl+1}", 0},
+      {"\xFF", 0},     {"ЖЖ{Nope}", 2}, {"Ж─{Enter}€", 9},    {"{{Ж\xFF", 3}, {"ЖЖЖ{Enter", 3}};
   for (const auto& [script, pos] : bad) {
     try {
       con::parse_key_script(script);

@@ -2,6 +2,7 @@
 // screen, exit statuses.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 
 #include "support/e2e.h"
@@ -39,8 +40,28 @@ TEST(RunContract, RefusedCommandLinesExitTwoWithUsage) {
     EXPECT_EQ(r.status, 2) << args.back();
     EXPECT_NE(r.err.find("usage:"), std::string::npos) << args.back();
   }
-  const auto bad_key = e2e::run(demo, {"--display=none", "--keys=ab{Nope}"});
-  EXPECT_NE(bad_key.err.find("position 3"), std::string::npos) << bad_key.err;
+}
+
+TEST(RunContract, AKeyScriptIsRefusedNamingTheCharacterWhereItGoesWrong) {
+  const auto dir = e2e::fresh_dir();
+  const auto file = dir / "keys.txt";
+  std::ofstream(file) << "Иванов{Enter}\n{Nope}";
+  const std::pair<std::vector<std::string>, std::string> scripts[] = {
+      {{"--keys=ab{Nope}"}, "position 3"},
+      {{"--keys=Жук{Nope}"}, "position 4"},  // Cyrillic letters are one character each
+      {{"--keys=┌─┐€"}, "position 4"},
+      {{"--keys-file=" + file.string()}, "position 15"},  // the line break counts
+  };
+  for (const auto& [args, position] : scripts) {
+    std::vector<std::string> all = {"--display=none"};
+    all.insert(all.end(), args.begin(), args.end());
+    const auto r = e2e::run(demo, all);
+    EXPECT_EQ(r.status, 2) << args[0];
+    const std::size_t at = r.err.find(position);
+    ASSERT_NE(at, std::string::npos) << args[0] << r.err;
+    EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(r.err[at + position.size()])))
+        << args[0] << r.err;
+  }
 }
 
 TEST(RunContract, HelpPrintsUsageAndExitsZero) {
