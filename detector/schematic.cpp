@@ -134,7 +134,9 @@ std::optional<std::filesystem::path> find_picture(
     const std::vector<std::filesystem::path>& places) {
   for (const auto& place : places) {
     std::error_code ec;
-    if (std::filesystem::exists(place, ec)) return place;
+    // A folder by that name is no picture file: the search goes on as if it were not there.
+    if (std::filesystem::exists(place, ec) && !std::filesystem::is_directory(place, ec))
+      return place;
   }
   return std::nullopt;
 }

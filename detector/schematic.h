@@ -63,7 +63,8 @@ inline constexpr std::string_view picture_file_name = "shem.dat";
 std::vector<std::filesystem::path> picture_places(
     const std::vector<std::filesystem::path>& installed_folders);
 
-// The first of `places` that holds something by the picture's name; none when no place does.
+// The first of `places` that holds something by the picture's name other than a folder; none
+// when no place does.
 std::optional<std::filesystem::path> find_picture(const std::vector<std::filesystem::path>& places);
 
 // Loads "shem.dat" from the first of `places` that holds it and draws it at (39, 18); any

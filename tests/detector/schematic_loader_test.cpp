@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "console/console.h"
 #include "console/errors.h"
 #include "console/null_device.h"
@@ -68,6 +70,14 @@ TEST(SchematicLoader, AFolderNamedLikeThePictureIsFileNotFoundOnEveryFileSystem)
     EXPECT_EQ(detector::read_schematic_file(place / "shem.dat").error, 53) << place;
   }
   std::filesystem::remove_all(places.back());
+
+  // Looking for the picture, such a folder counts as no file: the next place is taken.
+  const auto here = e2e::fresh_dir("-here"), installed = e2e::fresh_dir("-installed");
+  std::filesystem::create_directory(here / "shem.dat");
+  EXPECT_EQ(detector::find_picture({here / "shem.dat", installed / "shem.dat"}), std::nullopt);
+  std::ofstream(installed / "shem.dat") << "picture";
+  EXPECT_EQ(detector::find_picture({here / "shem.dat", installed / "shem.dat"}),
+            installed / "shem.dat");
 }
 
 TEST(SchematicLoader, PictureIsCombinedWithTheScreenByExclusiveOr) {
