@@ -1,5 +1,7 @@
 #include "screen.h"
 
+#include <algorithm>
+
 #include "font_8x14.h"
 
 namespace con {
@@ -37,6 +39,23 @@ std::vector<std::uint8_t> render_pixels(const Screen& screen) {
   std::vector<std::uint8_t> out(Screen::width * Screen::height, 0);
   for (int row = 1; row <= Screen::rows; ++row) render_text_row(screen, row, out.data());
   return out;
+}
+
+TextCursor TextCursor::of(const Screen& screen) {
+  TextCursor c;
+  c.row = std::clamp(screen.cursor_row, 1, Screen::rows);
+  c.col = std::clamp(screen.cursor_col, 1, Screen::cols);
+  c.colour = screen.cell(c.row, c.col).attr & 15;
+  return c;
+}
+
+void render_cursor(const Screen& screen, std::uint8_t* pixels) {
+  if (!screen.cursor_visible) return;
+  const TextCursor c = TextCursor::of(screen);
+  for (int line = TextCursor::first_line; line <= TextCursor::last_line; ++line)
+    std::fill_n(pixels + ((c.row - 1) * Screen::cell_height + line) * Screen::width +
+                    (c.col - 1) * Screen::cell_width,
+                Screen::cell_width, c.colour);
 }
 
 }  // namespace con

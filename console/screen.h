@@ -46,6 +46,20 @@ std::uint32_t pc_rgb(int colour);
 // through the font otherwise (blinking text drawn visible, no cursor).
 std::vector<std::uint8_t> render_pixels(const Screen& screen);
 
+// The text cursor as it is drawn: scan lines 11 and 12 of the 14 of its cell, in the cell's text
+// colour. Its cell is the cursor's place held to the screen (column 81, a wrap still to come,
+// shows in column 80).
+struct TextCursor {
+  static constexpr int first_line = 11, last_line = 12;
+  int row = 1, col = 1;
+  std::uint8_t colour = 7;
+
+  static TextCursor of(const Screen& screen);
+};
+
+// Draws the cursor, when it is visible, into `pixels` (640 x 350 colour indices).
+void render_cursor(const Screen& screen, std::uint8_t* pixels);
+
 // Renders text row `row` (1-based) of the cells into its 14 pixel rows of `pixels` (640 x 350
 // colour indices) the same way, for a front end that redraws only the rows that changed.
 void render_text_row(const Screen& screen, int row, std::uint8_t* pixels);

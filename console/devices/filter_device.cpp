@@ -1,35 +1,24 @@
+// Filter use: stdin is not a keyboard but lines of answers, and stdout is not a screen but the
+// plain transcript, so nothing is shown; pauses take no time but move the real clock on.
 #include "filter_device.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <string>
 
 #include "../cp866.h"
 #include "../errors.h"
-#include "clock.h"
+#include "non_waiting_device.h"
+#include "signal_pipe.h"
 #include "signals.h"
 
 namespace con {
 namespace {
-
-// Ctrl+C on the terminal the filter was started from: the handler only writes to a self-pipe;
-// the waiting device turns it into Ctrl+Break.
-int interrupt_pipe[2] = {-1, -1};
-
-void on_interrupt(int) {
-  if (interrupt_pipe[1] >= 0) {
-    const char byte = 1;
-    [[maybe_unused]] ssize_t n = write(interrupt_pipe[1], &byte, 1);
-  }
-}
 
 // The number of bytes of the UTF-8 sequence that starts with `lead` (1 for a stray byte).
 std::size_t sequence_length(unsigned char lead) {
@@ -39,34 +28,20 @@ std::size_t sequence_length(unsigned char lead) {
   return 1;
 }
 
-class FilterDevice final : public Device {
+class FilterDevice final : public NonWaitingDevice {
  public:
-  explicit FilterDevice(std::optional<double> clock_start) : clock_start_(clock_start) {
+  // Ctrl+C on the terminal the filter was started from is Ctrl+Break, unless the filter was
+  // started with it ignored (in the background).
+  explicit FilterDevice(std::optional<double> clock_start)
+      : NonWaitingDevice(clock_start, DayClock::Flow::real) {
     struct sigaction current {};
     sigaction(SIGINT, nullptr, &current);
-    // A filter started with Ctrl+C ignored (in the background) keeps it ignored.
-    if (current.sa_handler != SIG_IGN && pipe(interrupt_pipe) == 0) {
-      for (int fd : interrupt_pipe) fcntl_nonblock(fd);
-      struct sigaction sa {};
-      sa.sa_handler = on_interrupt;
-      sigemptyset(&sa.sa_mask);
-      sigaction(SIGINT, &sa, &previous_interrupt_);
-      handles_interrupt_ = true;
-    }
+    if (current.sa_handler != SIG_IGN) interrupt_.emplace({SIGINT}, false);
   }
 
   ~FilterDevice() override {
     if (!line_.empty()) write_line();
-    if (handles_interrupt_) {
-      sigaction(SIGINT, &previous_interrupt_, nullptr);
-      for (int& fd : interrupt_pipe) {
-        close(fd);
-        fd = -1;
-      }
-    }
   }
-
-  void present(const Screen&, bool) override { check_termination(); }
 
   std::optional<Key> next_key(std::optional<std::chrono::milliseconds> timeout) override {
     const auto deadline =
@@ -94,8 +69,9 @@ class FilterDevice final : public Device {
         if (left.count() <= 0) return std::nullopt;
         wait_ms = static_cast<int>(left.count());
       }
-      pollfd fds[3] = {
-          {0, POLLIN, 0}, {termination_fd(), POLLIN, 0}, {interrupt_pipe[0], POLLIN, 0}};
+      pollfd fds[3] = {{0, POLLIN, 0},
+                       {termination_fd(), POLLIN, 0},
+                       {interrupt_ ? interrupt_->fd() : -1, POLLIN, 0}};
       const int ready = poll(fds, 3, wait_ms);
       if (ready < 0 && errno != EINTR) {
         end_of_input_ = true;
@@ -106,24 +82,6 @@ class FilterDevice final : public Device {
       if ((fds[2].revents & POLLIN) && interrupted()) return key_break;
       if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) read_input();
     }
-  }
-
-  void pause(double seconds) override {
-    check_termination();
-    if (seconds > 0) paused_ += seconds;
-  }
-
-  void play(const std::vector<Note>& notes) override {
-    for (const Note& n : notes) pause(n.seconds);
-  }
-
-  double seconds_since_midnight() override {
-    double now = local_seconds_since_midnight();
-    if (clock_start_) {
-      const std::chrono::duration<double> since = std::chrono::steady_clock::now() - started_;
-      now = *clock_start_ + since.count();
-    }
-    return std::fmod(now + paused_, 86400.0);
   }
 
   bool has_graphics() const override { return false; }
@@ -138,15 +96,11 @@ class FilterDevice final : public Device {
   }
 
  private:
-  static void fcntl_nonblock(int fd);
-
   // Whether Ctrl+C was pressed since the last look (the pipe is emptied).
   bool interrupted() {
-    if (interrupt_pipe[0] < 0) return false;
-    bool any = false;
-    char drain[16];
-    while (read(interrupt_pipe[0], drain, sizeof drain) > 0) any = true;
-    return any;
+    if (!interrupt_) return false;
+    interrupt_->drain();
+    return interrupt_->take(SIGINT);
   }
 
   void read_input() {
@@ -198,22 +152,13 @@ class FilterDevice final : public Device {
     std::fflush(stdout);
   }
 
-  std::optional<double> clock_start_;
-  std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
-  double paused_ = 0;
+  std::optional<SignalPipe> interrupt_;
   std::deque<Key> keys_;
   std::string bytes_;  // stdin bytes not yet decoded (an incomplete UTF-8 sequence)
   std::string line_;   // CP866 text of the line being written
   bool end_of_input_ = false;
   bool line_open_ = false;  // characters were typed since the last line end
-  bool handles_interrupt_ = false;
-  struct sigaction previous_interrupt_ {};
 };
-
-void FilterDevice::fcntl_nonblock(int fd) {
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-  fcntl(fd, F_SETFD, FD_CLOEXEC);
-}
 
 }  // namespace
 

@@ -1,46 +1,28 @@
+// Headless: the script is the only keyboard, so an empty one ends the run at any wait (a poll
+// too: no key can come later); delays and tunes only move the clock on.
 #include "headless_device.h"
 
 #include "../errors.h"
-#include "clock.h"
+#include "key_buffer.h"
+#include "non_waiting_device.h"
 #include "signals.h"
 
 namespace con {
 namespace {
 
-class HeadlessDevice final : public Device {
+class HeadlessDevice final : public NonWaitingDevice {
  public:
   HeadlessDevice(std::deque<Key> keys, std::optional<double> clock_start)
-      : keys_(std::move(keys)),
-        clock_(clock_start ? *clock_start : local_seconds_since_midnight()) {}
-
-  void present(const Screen&, bool) override { check_termination(); }
+      : NonWaitingDevice(clock_start, DayClock::Flow::virtual_only), keys_(std::move(keys)) {}
 
   std::optional<Key> next_key(std::optional<std::chrono::milliseconds>) override {
     check_termination();
-    // No key can arrive later, so an empty script ends the run even at a poll.
-    if (keys_.empty()) throw ProgramExit(exit_input_ran_out, "keys ran out");
-    Key k = keys_.front();
-    keys_.pop_front();
-    return k;
+    if (const auto key = keys_.take()) return key;
+    throw ProgramExit(exit_input_ran_out, "keys ran out");
   }
-
-  void pause(double seconds) override { advance(seconds); }
-
-  void play(const std::vector<Note>& notes) override {
-    for (const Note& n : notes) advance(n.seconds);
-  }
-
-  double seconds_since_midnight() override { return clock_; }
 
  private:
-  void advance(double seconds) {
-    check_termination();
-    if (seconds > 0) clock_ += seconds;
-    if (clock_ >= 86400) clock_ -= 86400;
-  }
-
-  std::deque<Key> keys_;
-  double clock_;
+  KeyBuffer keys_;
 };
 
 }  // namespace

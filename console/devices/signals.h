@@ -1,6 +1,6 @@
 #pragma once
-// SIGTERM and SIGHUP end a run at its next wait: the handler only records the signal and
-// writes a byte to a self-pipe that a waiting front end can poll.
+// SIGTERM and SIGHUP end a run at its next wait: their handler only notes the signal and wakes a
+// waiting front end through a self-pipe (signal_pipe.h).
 namespace con {
 
 // Installs the handlers once (idempotent).

@@ -1,6 +1,9 @@
+// The terminal: the only front end that shares its medium with the shell, so it takes the
+// terminal over (raw keys, the alternate screen) and gives it back as it was on every way out,
+// stop and continue included; it finds out at start how it can show the graphics screen, decodes
+// bytes into keys, and redraws on resize (a notice while the terminal is smaller than 80 x 25).
 #include "terminal_device.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -8,13 +11,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
 #include "../errors.h"
 #include "audio.h"
-#include "clock.h"
+#include "day_clock.h"
+#include "key_buffer.h"
+#include "signal_pipe.h"
 #include "signals.h"
 #include "terminal_caps.h"
 #include "terminal_colours.h"
@@ -41,38 +45,6 @@ constexpr auto kProbeTimeout = std::chrono::milliseconds(200);
 constexpr unsigned kImageId = 866;
 // The character cell in pixels when the terminal does not say: the PC's own.
 constexpr int kAssumedCellHeight = Screen::cell_height;
-
-// Resize, stop and continue arrive as signals; their handler only notes them and wakes the
-// wait through a pipe. They are handled at the next wait or presentation.
-volatile sig_atomic_t resized = 0, stop_requested = 0, continued = 0;
-int event_pipe[2] = {-1, -1};
-constexpr int kEventSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
-
-void on_event(int sig) {
-  const int saved_errno = errno;
-  if (sig == SIGWINCH) resized = 1;
-  if (sig == SIGTSTP) stop_requested = 1;
-  if (sig == SIGCONT) continued = 1;
-  if (event_pipe[1] >= 0) {
-    const char byte = 1;
-    [[maybe_unused]] ssize_t n = write(event_pipe[1], &byte, 1);
-  }
-  errno = saved_errno;
-}
-
-void set_event_handler(int sig, struct sigaction* old) {
-  struct sigaction sa {};
-  sa.sa_handler = on_event;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART;
-  sigaction(sig, &sa, old);
-}
-
-bool take_flag(volatile sig_atomic_t& flag) {
-  if (!flag) return false;
-  flag = 0;
-  return true;
-}
 
 // Keys are read raw: no echo, no line editing, Ctrl+C, Ctrl+Z and Ctrl+S as bytes.
 termios raw_mode(termios t) {
@@ -104,20 +76,13 @@ class TerminalDevice final : public Device {
         strings_(frame_strings(caps)),
         writer_(strings_),
         saved_(saved),
-        typed_ahead_(options.typed_ahead),
+        keys_(options.typed_ahead),
+        clock_(options.clock_start, DayClock::Flow::real),
         graphics_option_(options.graphics) {
-    if (options.clock_start) clock_offset_ = *options.clock_start - local_seconds_since_midnight();
     // Without an alternate screen the picture is cleared away at the end instead.
     restore_bytes_ = caps_.reset_attributes + caps_.show_cursor +
                      (caps_.leave_screen.empty() ? caps_.clear : caps_.leave_screen);
     install_termination_handlers();
-    if (event_pipe[0] < 0 && pipe(event_pipe) == 0) {
-      for (int fd : event_pipe) {
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-        fcntl(fd, F_SETFD, FD_CLOEXEC);
-      }
-    }
-    for (int i = 0; i < 3; ++i) set_event_handler(kEventSignals[i], &old_actions_[i]);
     hold_stderr();
     take_terminal();
     query_size();
@@ -127,7 +92,6 @@ class TerminalDevice final : public Device {
 
   ~TerminalDevice() override {
     give_back_terminal();
-    for (int i = 0; i < 3; ++i) sigaction(kEventSignals[i], &old_actions_[i], nullptr);
     // What the program showed last stays readable after the alternate screen is gone.
     if (have_picture_) write_out(picture_text(picture_));
     release_stderr();
@@ -147,33 +111,18 @@ class TerminalDevice final : public Device {
   }
 
   std::optional<Key> next_key(std::optional<std::chrono::milliseconds> timeout) override {
-    check_termination();
-    if (!typed_ahead_.empty()) {
-      const Key key = typed_ahead_.front();
-      typed_ahead_.pop_front();
-      return key;
-    }
     std::optional<Clock::time_point> deadline;
     if (timeout) deadline = Clock::now() + *timeout;
     return wait(deadline, true);
   }
 
-  void pause(double seconds) override {
-    if (!(seconds > 0)) seconds = 0;
-    seconds = std::min(seconds, 1e9);
-    wait(Clock::now() +
-             std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)),
-         false);
-  }
+  void pause(double seconds) override { wait(pause_end(seconds), false); }
 
   // The notes sound through the audio device when there is one (else they pass in silence);
   // meanwhile keys, signals and resizes are handled as in a pause.
   void play(const std::vector<Note>& notes) override { wait(speaker_.start(notes), false); }
 
-  double seconds_since_midnight() override {
-    const double t = std::fmod(local_seconds_since_midnight() + clock_offset_, 86400.0);
-    return t < 0 ? t + 86400.0 : t;
-  }
+  double seconds_since_midnight() override { return clock_.seconds_since_midnight(); }
 
  private:
   void take_terminal() {
@@ -220,10 +169,7 @@ class TerminalDevice final : public Device {
       restore_bytes_ = kitty_delete(kImageId) + restore_bytes_;
       arm_terminal_restore(kIn, kOut, saved_, restore_bytes_);
     }
-    if (!typed.empty()) {
-      decoder_.feed(typed, queue_);
-      if (decoder_.pending()) escape_deadline_ = Clock::now() + kEscapeTimeout;
-    }
+    if (!typed.empty()) take_input(typed);
   }
 
   // Draws everything again: the picture, or the notice while the terminal is too small.
@@ -281,19 +227,17 @@ class TerminalDevice final : public Device {
   }
 
   void handle_events() {
-    char drain[64];
-    while (event_pipe[0] >= 0 && read(event_pipe[0], drain, sizeof drain) > 0) {
-    }
+    events_.drain();
     bool again = false;
-    if (take_flag(stop_requested)) {
+    if (events_.take(SIGTSTP)) {
       suspend();
       again = true;
     }
-    if (take_flag(continued)) {  // continued after a stop that was not ours
+    if (events_.take(SIGCONT)) {  // continued after a stop that was not ours
       take_terminal();
       again = true;
     }
-    if (take_flag(resized)) again = true;
+    if (events_.take(SIGWINCH)) again = true;
     if (again) {
       query_size();
       redraw();
@@ -304,13 +248,8 @@ class TerminalDevice final : public Device {
   // again (with the settings the shell has then) when it continues.
   void suspend() {
     give_back_terminal();
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    sigaction(SIGTSTP, &dfl, nullptr);
-    raise(SIGTSTP);
-    set_event_handler(SIGTSTP, nullptr);
-    continued = 0;
+    events_.raise_default(SIGTSTP);
+    events_.take(SIGCONT);
     tcgetattr(kIn, &saved_);
     take_terminal();
   }
@@ -322,14 +261,12 @@ class TerminalDevice final : public Device {
     for (;;) {
       check_termination();
       handle_events();
-      if (for_key && !queue_.empty()) {
-        const Key key = queue_.front();
-        queue_.pop_front();
-        return key;
-      }
+      if (for_key && !keys_.empty()) return keys_.take();
       const auto now = Clock::now();
       if (escape_deadline_ && now >= *escape_deadline_) {
-        decoder_.flush(queue_);
+        std::deque<Key> keys;
+        decoder_.flush(keys);
+        for (Key key : keys) keys_.type(key);
         escape_deadline_.reset();
         continue;
       }
@@ -344,7 +281,7 @@ class TerminalDevice final : public Device {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
         timeout_ms = static_cast<int>(std::clamp<long long>(left, 0, 60'000));
       }
-      pollfd fds[3] = {{kIn, POLLIN, 0}, {event_pipe[0], POLLIN, 0}, {termination_fd(), POLLIN, 0}};
+      pollfd fds[3] = {{kIn, POLLIN, 0}, {events_.fd(), POLLIN, 0}, {termination_fd(), POLLIN, 0}};
       const int n = poll(fds, 3, timeout_ms);
       polled = true;
       if (n < 0 && errno != EINTR) throw std::runtime_error("poll on the terminal failed");
@@ -355,16 +292,21 @@ class TerminalDevice final : public Device {
   void read_input() {
     char bytes[1024];
     const ssize_t n = read(kIn, bytes, sizeof bytes);
-    if (n > 0) {
-      decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(n)), queue_);
-      escape_deadline_.reset();
-      if (decoder_.pending()) escape_deadline_ = Clock::now() + kEscapeTimeout;
-      return;
-    }
+    if (n > 0) return take_input(std::string_view(bytes, static_cast<std::size_t>(n)));
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
     // The terminal is gone (hung up or closed): no key can come any more.
     check_termination();
     throw ProgramExit(exit_input_ran_out, "input ran out");
+  }
+
+  // Decodes bytes from the terminal into typed keys; an unfinished sequence waits a moment for
+  // the rest.
+  void take_input(std::string_view bytes) {
+    std::deque<Key> keys;
+    decoder_.feed(bytes, keys);
+    for (Key key : keys) keys_.type(key);
+    escape_deadline_.reset();
+    if (decoder_.pending()) escape_deadline_ = Clock::now() + kEscapeTimeout;
   }
 
   // One write for the whole frame; termination and resize signals wait until it is out.
@@ -394,8 +336,10 @@ class TerminalDevice final : public Device {
   FrameWriter writer_;
   termios saved_;
   std::string restore_bytes_;
-  struct sigaction old_actions_[3] = {};
-  std::deque<Key> typed_ahead_, queue_;
+  // Stop, continue and resize are handled at the next wait or presentation.
+  SignalPipe events_{{SIGWINCH, SIGTSTP, SIGCONT}, true};
+  KeyBuffer keys_;
+  DayClock clock_;
   TerminalKeyDecoder decoder_;
   std::optional<Clock::time_point> escape_deadline_;
   TextPicture picture_;
@@ -413,7 +357,6 @@ class TerminalDevice final : public Device {
   int cell_height_ = 0;  // pixels, 0 when the terminal does not say
   int rows_ = Screen::rows, cols_ = Screen::cols;
   bool too_small_ = false;
-  double clock_offset_ = 0;
   Speaker speaker_;
 };
 

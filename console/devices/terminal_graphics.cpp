@@ -206,15 +206,7 @@ void image_pixels(const Screen& screen, std::vector<std::uint8_t>& pixels) {
     pixels.assign(screen.pixels.begin(), screen.pixels.end());  // reuses the buffer
   else
     pixels = render_pixels(screen);
-  if (screen.cursor_visible) {
-    const int row = std::clamp(screen.cursor_row, 1, Screen::rows);
-    const int col = std::clamp(screen.cursor_col, 1, Screen::cols);
-    const std::uint8_t colour = screen.cell(row, col).attr & 15;
-    for (int line : {11, 12})
-      std::fill_n(pixels.begin() + ((row - 1) * Screen::cell_height + line) * Screen::width +
-                      (col - 1) * Screen::cell_width,
-                  Screen::cell_width, colour);
-  }
+  render_cursor(screen, pixels.data());
 }
 
 std::vector<std::uint8_t> image_pixels(const Screen& screen) {

@@ -50,8 +50,8 @@ ProbeReplies ask_terminal(int in_fd, int out_fd, std::string_view probe,
 
 // --- the picture an image shows ---
 
-// The screen as 640 x 350 colour indices, text drawn in, and the text cursor (when it is
-// visible) as two scan lines near the bottom of its cell, as the window draws it.
+// The screen as 640 x 350 colour indices, text drawn in, and the text cursor when it is visible
+// (screen.h), as the window draws it.
 std::vector<std::uint8_t> image_pixels(const Screen& screen);
 // The same into `pixels`, reusing its buffer.
 void image_pixels(const Screen& screen, std::vector<std::uint8_t>& pixels);

@@ -1,6 +1,7 @@
-// The window front end on SDL2: the 640 x 350 PC screen scaled by the largest whole factor that
-// fits the window, black around it; blinking text and the text cursor at the PC's rates; the
-// keyboard as PC keys; tunes through the speaker.
+// The window (SDL2): it draws every pixel itself, so it keeps the picture and redraws only what
+// changed, scaled by the largest whole factor that fits, black around it; blinking text and the
+// cursor at the PC's rates; key presses and text input as PC keys; closing the window ends the
+// run. SDL cannot wake on a signal, so a wait looks at least every 100 ms.
 #include "window_device.h"
 
 #include <errno.h>
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +19,8 @@
 #include "../cp866.h"
 #include "../errors.h"
 #include "audio.h"
-#include "clock.h"
+#include "day_clock.h"
+#include "key_buffer.h"
 #include "sdl_library.h"
 #include "signals.h"
 
@@ -33,8 +34,6 @@ using std::chrono::milliseconds;
 // (about 1.9 Hz), the cursor every 8.
 constexpr double frames_per_second = 60.0;
 constexpr int blink_frames = 16, cursor_frames = 8;
-// The cursor: two scan lines near the bottom of the 14-line cell.
-constexpr int cursor_first_line = 11, cursor_last_line = 12;
 // Termination signals are checked at least this often while waiting.
 constexpr milliseconds longest_sleep{100};
 
@@ -157,7 +156,7 @@ class WindowDevice final : public Device {
   explicit WindowDevice(const WindowOptions& options)
       : sdl_(sdl_or_refuse()),
         keys_(options.typed_ahead),
-        clock_start_(options.clock_start),
+        clock_(options.clock_start, DayClock::Flow::real),
         started_(Clock::now()) {
     sdl_.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The picture is drawn into the window's own surface, and only where it changed: for a
@@ -195,25 +194,14 @@ class WindowDevice final : public Device {
     std::optional<Clock::time_point> deadline;
     if (timeout) deadline = Clock::now() + *timeout;
     wait(deadline, true);
-    if (keys_.empty()) return std::nullopt;
-    const Key k = keys_.front();
-    keys_.pop_front();
-    return k;
+    return keys_.take();
   }
 
-  void pause(double seconds) override {
-    wait(Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                            std::chrono::duration<double>(std::max(seconds, 0.0))),
-         false);
-  }
+  void pause(double seconds) override { wait(pause_end(seconds), false); }
 
   void play(const std::vector<Note>& notes) override { wait(speaker_.start(notes), false); }
 
-  double seconds_since_midnight() override {
-    if (!clock_start_) return local_seconds_since_midnight();
-    const double s = *clock_start_ + std::chrono::duration<double>(Clock::now() - started_).count();
-    return std::fmod(s, 86400.0);
-  }
+  double seconds_since_midnight() override { return clock_.seconds_since_midnight(); }
 
  private:
   [[noreturn]] void fail(const std::string& what, const std::string& why = {}) {
@@ -275,14 +263,13 @@ class WindowDevice final : public Device {
           whole_window_ = true;
         break;
       case SDL_KEYDOWN:
-        if (auto k = pc_key(e.key.keysym)) keys_.push_back(*k);
+        if (auto k = pc_key(e.key.keysym)) keys_.type(*k);
         break;
       case SDL_TEXTINPUT: {
         const std::string_view text = e.text.text;
         for (std::size_t pos = 0; pos < text.size();) {
           const char32_t c = next_utf8(text, pos);
-          if (auto byte = unicode_to_cp866(c); byte && *byte >= 0x20)
-            keys_.push_back(char_key(*byte));
+          if (auto byte = unicode_to_cp866(c); byte && *byte >= 0x20) keys_.type(char_key(*byte));
         }
         break;
       }
@@ -351,8 +338,8 @@ class WindowDevice final : public Device {
   }
 
   void mark_cursor(const Screen& screen) {
-    const int col = std::clamp(screen.cursor_col, 1, Screen::cols);
-    mark_cells(std::clamp(screen.cursor_row, 1, Screen::rows), col, col);
+    const TextCursor cursor = TextCursor::of(screen);
+    mark_cells(cursor.row, cursor.col, cursor.col);
   }
 
   long frame_number() const {
@@ -419,11 +406,9 @@ class WindowDevice final : public Device {
     if (blinking_ && !(p & 1))
       for (int col = 1; col <= Screen::cols; ++col)
         if (const Cell& c = shown_.cell(row, col); c.attr & 0x80) fill_cell(col, (c.attr >> 4) & 7);
-    if ((p & 2) && row == std::clamp(shown_.cursor_row, 1, Screen::rows) &&
-        line >= cursor_first_line && line <= cursor_last_line) {
-      const int col = std::clamp(shown_.cursor_col, 1, Screen::cols);
-      fill_cell(col, shown_.cell(row, col).attr & 15);
-    }
+    if (!(p & 2) || line < TextCursor::first_line || line > TextCursor::last_line) return;
+    if (const TextCursor cursor = TextCursor::of(shown_); row == cursor.row)
+      fill_cell(cursor.col, cursor.colour);
   }
 
   // Draws a region of the picture scaled into the surface; the window area it covers.
@@ -469,9 +454,9 @@ class WindowDevice final : public Device {
   }
 
   const SdlLibrary& sdl_;
-  std::deque<Key> keys_;
-  std::optional<double> clock_start_;
-  Clock::time_point started_;
+  KeyBuffer keys_;
+  DayClock clock_;
+  Clock::time_point started_;  // the first frame of blinking
   SDL_Window* window_ = nullptr;
   Screen shown_;  // mode, cells and cursor of the screen shown (its pixels are in picture_)
   // The picture without blinking and cursor, as colour indices.

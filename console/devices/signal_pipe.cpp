@@ -1,0 +1,89 @@
+#include "signal_pipe.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace con {
+namespace {
+
+// What the handler may touch: per signal, whether it arrived and the pipe to write to (as
+// descriptor + 1, so that 0 means none).
+volatile sig_atomic_t arrived_signals[NSIG];
+volatile sig_atomic_t wake_fds[NSIG];
+
+void on_signal(int sig) {
+  const int saved_errno = errno;
+  arrived_signals[sig] = 1;
+  if (const int fd = wake_fds[sig] - 1; fd >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] ssize_t n = write(fd, &byte, 1);
+  }
+  errno = saved_errno;
+}
+
+}  // namespace
+
+SignalPipe::SignalPipe(std::initializer_list<int> signals, bool restart) : restart_(restart) {
+  if (pipe(fds_) == 0) {
+    for (int fd : fds_) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  } else {
+    fds_[0] = fds_[1] = -1;
+  }
+  for (int sig : signals) {
+    arrived_signals[sig] = 0;
+    wake_fds[sig] = fds_[1] + 1;
+    Watched& w = watched_.emplace_back(Watched{sig, {}});
+    handle(sig, &w.previous);
+  }
+}
+
+SignalPipe::~SignalPipe() {
+  for (const Watched& w : watched_) {
+    sigaction(w.sig, &w.previous, nullptr);
+    wake_fds[w.sig] = 0;
+  }
+  for (int fd : fds_)
+    if (fd >= 0) close(fd);
+}
+
+int SignalPipe::arrived() const {
+  for (const Watched& w : watched_)
+    if (arrived_signals[w.sig]) return w.sig;
+  return 0;
+}
+
+bool SignalPipe::take(int sig) const {
+  if (!arrived_signals[sig]) return false;
+  arrived_signals[sig] = 0;
+  return true;
+}
+
+void SignalPipe::drain() const {
+  char bytes[64];
+  while (fds_[0] >= 0 && read(fds_[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+void SignalPipe::raise_default(int sig) const {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  sigaction(sig, &dfl, nullptr);
+  raise(sig);
+  handle(sig, nullptr);
+}
+
+void SignalPipe::handle(int sig, struct sigaction* previous) const {
+  struct sigaction sa {};
+  sa.sa_handler = on_signal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = restart_ ? SA_RESTART : 0;
+  sigaction(sig, &sa, previous);
+}
+
+}  // namespace con

@@ -1,0 +1,105 @@
+// The pieces every front end shares: the day clock and the length of a pause, the key buffer,
+// and signals through a self-pipe.
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <cmath>
+#include <limits>
+
+#include "console/devices/day_clock.h"
+#include "console/devices/key_buffer.h"
+#include "console/devices/signal_pipe.h"
+
+namespace con {
+namespace {
+
+TEST(DayClock, VirtualTimeMovesOnlyByWhatPassesAndWrapsAtMidnight) {
+  DayClock clock(86399.5, DayClock::Flow::virtual_only);
+  EXPECT_EQ(clock.seconds_since_midnight(), 86399.5);
+  clock.advance(0.25);
+  EXPECT_EQ(clock.seconds_since_midnight(), 86399.75);
+  clock.advance(0.5);
+  EXPECT_EQ(clock.seconds_since_midnight(), 0.25);
+  clock.advance(-3);
+  clock.advance(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(clock.seconds_since_midnight(), 0.25);
+  clock.advance(1e300);  // a pause lasts 1e9 seconds at most: 11574 days and 6400 seconds
+  EXPECT_EQ(clock.seconds_since_midnight(), 6400.25);
+}
+
+TEST(DayClock, RealTimeRunsOnFromTheStartAndAddsWhatPassedWithoutWaiting) {
+  DayClock clock(100, DayClock::Flow::real);
+  const double first = clock.seconds_since_midnight();
+  EXPECT_GE(first, 100);
+  EXPECT_LT(first, 110);
+  clock.advance(30);
+  EXPECT_GE(clock.seconds_since_midnight(), first + 30);
+  DayClock local(std::nullopt, DayClock::Flow::real);
+  EXPECT_GE(local.seconds_since_midnight(), 0);
+  EXPECT_LT(local.seconds_since_midnight(), 86400);
+}
+
+TEST(DayClock, APauseIsNeverNegativeNorEndless) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double asked, lasts;
+  } cases[] = {{-1, 0}, {-inf, 0}, {0, 0}, {0.5, 0.5}, {1e12, 1e9}, {inf, 1e9}};
+  for (const auto& c : cases) EXPECT_EQ(pause_length(c.asked), c.lasts) << c.asked;
+  EXPECT_EQ(pause_length(std::nan("")), 0);
+}
+
+TEST(KeyBuffer, TheScriptComesFirstThenTheKeysTypedInTheirOrder) {
+  KeyBuffer keys({char_key('a'), key_enter});
+  keys.type(char_key('x'));
+  keys.type(key_esc);
+  for (Key expected : {char_key('a'), key_enter, char_key('x'), key_esc}) {
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.take(), expected);
+  }
+  EXPECT_TRUE(keys.empty());
+  EXPECT_EQ(keys.take(), std::nullopt);
+}
+
+bool readable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, 0) == 1;
+}
+
+int usr1_count = 0;
+void count_usr1(int) { ++usr1_count; }
+
+TEST(SignalPipe, ASignalWakesThePipeIsTakenOnceAndTheFormerActionComesBack) {
+  struct sigaction counting {
+  }, before{};
+  counting.sa_handler = count_usr1;
+  sigemptyset(&counting.sa_mask);
+  sigaction(SIGUSR1, &counting, &before);
+  {
+    const SignalPipe pipe({SIGUSR1, SIGUSR2}, true);
+    EXPECT_FALSE(readable(pipe.fd()));
+    EXPECT_EQ(pipe.arrived(), 0);
+    raise(SIGUSR2);
+    raise(SIGUSR1);
+    EXPECT_TRUE(readable(pipe.fd()));
+    EXPECT_EQ(pipe.arrived(), SIGUSR1);  // the first of them in the order given
+    EXPECT_TRUE(pipe.take(SIGUSR2));
+    EXPECT_FALSE(pipe.take(SIGUSR2));
+    pipe.drain();
+    EXPECT_FALSE(readable(pipe.fd()));
+    EXPECT_EQ(usr1_count, 0);
+  }
+  raise(SIGUSR1);
+  EXPECT_EQ(usr1_count, 1);
+  sigaction(SIGUSR1, &before, nullptr);
+}
+
+TEST(SignalPipe, RaiseDefaultLetsTheSignalTakeItsOwnActionThenHandlesItAgain) {
+  const SignalPipe pipe({SIGWINCH}, true);
+  pipe.raise_default(SIGWINCH);  // ignored by default
+  EXPECT_FALSE(pipe.take(SIGWINCH));
+  raise(SIGWINCH);
+  EXPECT_TRUE(pipe.take(SIGWINCH));
+}
+
+}  // namespace
+}  // namespace con
