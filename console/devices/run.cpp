@@ -24,11 +24,40 @@ namespace {
 
 namespace fs = std::filesystem;
 
+enum class FrontEnd { terminal, window, headless, filter };
+
+// The values of --display and --graphics (no value: auto).
+template <typename T>
+struct Named {
+  std::string_view name;
+  T value;
+};
+constexpr Named<FrontEnd> kDisplays[] = {
+    {"terminal", FrontEnd::terminal}, {"window", FrontEnd::window}, {"none", FrontEnd::headless}};
+constexpr Named<std::optional<GraphicsMethod>> kGraphics[] = {{"auto", std::nullopt},
+                                                              {"kitty", GraphicsMethod::kitty},
+                                                              {"sixel", GraphicsMethod::sixel},
+                                                              {"braille", GraphicsMethod::braille}};
+
+template <typename T, std::size_t N>
+std::optional<T> value_named(const Named<T> (&table)[N], std::string_view name) {
+  for (const auto& entry : table)
+    if (entry.name == name) return entry.value;
+  return std::nullopt;
+}
+
+template <typename T, std::size_t N>
+std::string_view name_of(const Named<T> (&table)[N], T value) {
+  for (const auto& entry : table)
+    if (entry.value == value) return entry.name;
+  return {};
+}
+
 struct Options {
-  std::string display;  // "", terminal, window, none
+  std::optional<FrontEnd> display;  // no value: chosen by the terminal, stdin and the display
   std::optional<std::string> keys, keys_file;
   std::optional<double> clock;
-  std::string graphics = "auto";
+  std::optional<GraphicsMethod> graphics;  // no value: the terminal is asked
   std::optional<fs::path> snapshots, screen;
   bool help = false;
 };
@@ -56,11 +85,12 @@ std::string usage(std::string_view name) {
 }
 
 void set_display(Options& o, const std::string& value) {
-  if (value != "terminal" && value != "window" && value != "none")
-    throw UsageError{"--display must be terminal, window or none"};
-  if (!o.display.empty() && o.display != value)
-    throw UsageError{"contradictory front ends: " + o.display + " and " + value};
-  o.display = value;
+  const auto front_end = value_named(kDisplays, value);
+  if (!front_end) throw UsageError{"--display must be terminal, window or none"};
+  if (o.display && o.display != front_end)
+    throw UsageError{"contradictory front ends: " + std::string(name_of(kDisplays, *o.display)) +
+                     " and " + value};
+  o.display = front_end;
 }
 
 Options parse_options(int argc, char** argv) {
@@ -106,9 +136,9 @@ Options parse_options(int argc, char** argv) {
       o.clock = s;
     } else if (name == "--graphics") {
       need_value();
-      if (value != "auto" && value != "kitty" && value != "sixel" && value != "braille")
-        throw UsageError{"--graphics must be auto, kitty, sixel or braille"};
-      o.graphics = value;
+      const auto method = value_named(kGraphics, value);
+      if (!method) throw UsageError{"--graphics must be auto, kitty, sixel or braille"};
+      o.graphics = *method;
     } else if (name == "--snapshots") {
       need_value();
       if (value.empty()) throw UsageError{"--snapshots needs a directory"};
@@ -152,33 +182,33 @@ bool has_display() {
   return (x && *x) || (w && *w);
 }
 
+// The front end when --display does not name one: the first that applies.
+FrontEnd chosen_front_end(const ProgramInfo& info) {
+  if (isatty(0) && isatty(1)) return FrontEnd::terminal;
+  if (info.filter_use && !isatty(0)) return FrontEnd::filter;
+  if (has_display() && window_available()) return FrontEnd::window;
+  throw UsageError{"no terminal and no display: run headless with --display=none --keys=..."};
+}
+
 std::unique_ptr<Device> make_front_end(const ProgramInfo& info, const Options& o,
                                        std::deque<Key> keys) {
-  const bool terminal_io = isatty(0) && isatty(1);
-  std::string chosen = o.display;
-  if (chosen.empty()) {
-    if (terminal_io)
-      chosen = "terminal";
-    else if (info.filter_use && !isatty(0))
-      chosen = "filter";
-    else if (has_display() && window_available())
-      chosen = "window";
-    else
-      throw UsageError{"no terminal and no display: run headless with --display=none --keys=..."};
+  switch (o.display ? *o.display : chosen_front_end(info)) {
+    case FrontEnd::headless:
+      return make_headless_device(std::move(keys), o.clock);
+    case FrontEnd::filter:
+      if (!keys.empty()) throw UsageError{"--keys needs a terminal or --display=none"};
+      return make_filter_device(o.clock);
+    case FrontEnd::window:
+      if (!window_available())
+        throw UsageError{"this build has no window front end (it was built without SDL2)"};
+      if (!has_display()) throw UsageError{"--display=window needs a display (DISPLAY is not set)"};
+      return make_window_device(WindowOptions{std::move(keys), o.clock});
+    case FrontEnd::terminal:
+      if (!isatty(0) || !isatty(1))
+        throw UsageError{"--display=terminal needs stdin and stdout on a terminal"};
+      return make_terminal_device(TerminalOptions{std::move(keys), o.clock, o.graphics});
   }
-  if (chosen == "none") return make_headless_device(std::move(keys), o.clock);
-  if (chosen == "filter") {
-    if (!keys.empty()) throw UsageError{"--keys needs a terminal or --display=none"};
-    return make_filter_device(o.clock);
-  }
-  if (chosen == "window") {
-    if (!window_available())
-      throw UsageError{"this build has no window front end (it was built without SDL2)"};
-    if (!has_display()) throw UsageError{"--display=window needs a display (DISPLAY is not set)"};
-    return make_window_device(WindowOptions{std::move(keys), o.clock});
-  }
-  if (!terminal_io) throw UsageError{"--display=terminal needs stdin and stdout on a terminal"};
-  return make_terminal_device(TerminalOptions{std::move(keys), o.clock, o.graphics});
+  return nullptr;
 }
 
 // A closed standard descriptor is reopened on /dev/null, so no file of the program takes it.

@@ -23,7 +23,6 @@
 #include "terminal_caps.h"
 #include "terminal_colours.h"
 #include "terminal_frame.h"
-#include "terminal_graphics.h"
 #include "terminal_keys.h"
 #include "terminal_restore.h"
 
@@ -78,7 +77,7 @@ class TerminalDevice final : public Device {
         saved_(saved),
         keys_(options.typed_ahead),
         clock_(options.clock_start, DayClock::Flow::real),
-        graphics_option_(options.graphics) {
+        graphics_asked_(options.graphics) {
     // Without an alternate screen the picture is cleared away at the end instead.
     restore_bytes_ = caps_.reset_attributes + caps_.show_cursor +
                      (caps_.leave_screen.empty() ? caps_.clear : caps_.leave_screen);
@@ -152,7 +151,7 @@ class TerminalDevice final : public Device {
   void choose_graphics() {
     const char* tmux = std::getenv("TMUX");
     std::string typed;
-    if (const auto method = graphics_without_probe(graphics_option_, tmux && *tmux)) {
+    if (const auto method = graphics_without_probe(graphics_asked_, tmux && *tmux)) {
       graphics_ = *method;
     } else {
       ProbeReplies replies = ask_terminal(kIn, kOut, graphics_probe(), kProbeTimeout);
@@ -344,7 +343,7 @@ class TerminalDevice final : public Device {
   std::optional<Clock::time_point> escape_deadline_;
   TextPicture picture_;
   bool have_picture_ = false;
-  std::string graphics_option_;
+  std::optional<GraphicsMethod> graphics_asked_;
   GraphicsMethod graphics_ = GraphicsMethod::braille;
   bool image_wanted_ = false;     // the picture is shown as an image
   bool image_on_screen_ = false;  // the terminal shows the image sent last

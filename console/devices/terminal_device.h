@@ -4,16 +4,16 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <string>
 
 #include "../device.h"
+#include "terminal_graphics.h"
 
 namespace con {
 
 struct TerminalOptions {
-  std::deque<Key> typed_ahead;        // keys from --keys, taken before the keyboard
-  std::optional<double> clock_start;  // --clock: seconds since midnight at start
-  std::string graphics = "auto";      // --graphics: auto, kitty, sixel, braille
+  std::deque<Key> typed_ahead;             // keys from --keys, taken before the keyboard
+  std::optional<double> clock_start;       // --clock: seconds since midnight at start
+  std::optional<GraphicsMethod> graphics;  // --graphics; no value: ask the terminal
 };
 
 // Takes over the terminal (raw keys, alternate screen, colours). Destroying the device

@@ -126,10 +126,10 @@ bool holds_text(std::uint8_t ch) { return ch != 0x00 && ch != 0x20 && ch != 0xFF
 
 }  // namespace
 
-std::optional<GraphicsMethod> graphics_without_probe(std::string_view option, bool in_tmux) {
-  if (option == "kitty") return GraphicsMethod::kitty;
-  if (option == "sixel") return GraphicsMethod::sixel;
-  if (option == "braille" || in_tmux) return GraphicsMethod::braille;
+std::optional<GraphicsMethod> graphics_without_probe(std::optional<GraphicsMethod> asked,
+                                                     bool in_tmux) {
+  if (asked) return asked;
+  if (in_tmux) return GraphicsMethod::braille;
   return std::nullopt;
 }
 

@@ -19,9 +19,11 @@ enum class GraphicsMethod { kitty, sixel, braille };
 
 // --- choosing the method, once at start ---
 
-// The method that needs no probe: the one --graphics names, or braille inside tmux (which does
-// not pass image escapes on to the terminal by default); no value for "auto" elsewhere.
-std::optional<GraphicsMethod> graphics_without_probe(std::string_view option, bool in_tmux);
+// The method that needs no probe: the one asked for (--graphics), or braille inside tmux (which
+// does not pass image escapes on to the terminal by default); no value when the terminal is to be
+// asked.
+std::optional<GraphicsMethod> graphics_without_probe(std::optional<GraphicsMethod> asked,
+                                                     bool in_tmux);
 
 // The probe: kitty's query for a 1 x 1 image, then the primary device attributes request (DA1),
 // which every terminal answers, as the end marker.
