@@ -84,10 +84,7 @@ class Console {
 
   // --- state ---
   const Screen& screen() const { return screen_; }
-  const ConsoleStyle& style() const { return style_; }
-  Device& device() { return device_; }
   int foreground() const { return fg_; }
-  int background() const { return bg_; }
   // Shows the screen without it counting as a wait.
   void refresh() { device_.present(screen_, false); }
 

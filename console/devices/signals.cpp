@@ -20,7 +20,6 @@ void install_termination_handlers() {
   if (!termination()) termination().reset(new SignalPipe({SIGTERM, SIGHUP}, false));
 }
 
-int termination_signal() { return termination() ? termination()->arrived() : 0; }
 int termination_fd() { return termination() ? termination()->fd() : -1; }
 
 void check_termination() {

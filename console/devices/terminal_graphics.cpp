@@ -349,8 +349,4 @@ void BrailleCells::draw(const Screen& screen, TextPicture& picture) {
   }
 }
 
-void draw_braille(const Screen& screen, TextPicture& picture) {
-  BrailleCells().draw(screen, picture);
-}
-
 }  // namespace con

@@ -89,15 +89,13 @@ struct BrailleCell {
 // The braille cell for the 8 x 14 pixels of the cell at 0-based `row`, `col` of a 640 x 350
 // picture: a dot is set when a pixel of its block is not black (colour 0).
 BrailleCell braille_cell(const std::vector<std::uint8_t>& pixels, int row, int col);
-// In mode 9, every cell of `picture` that holds no text (a blank, 0x00 or 0xFF) shows the
-// drawing under it as a braille cell in its colour; cells with text keep it.
-void draw_braille(const Screen& screen, TextPicture& picture);
-
-// draw_braille for a screen shown again and again: the cells of a text row are worked out anew
-// only when that row's pixels changed since the last call (told by a 64-bit hash of the row,
-// so no copy of the picture is kept).
+// The drawing of mode 9 as braille cells in a picture of the text cells, for a screen shown again
+// and again: the cells of a text row are worked out anew only when that row's pixels changed
+// since the last call (told by a 64-bit hash of the row, so no copy of the picture is kept).
 class BrailleCells {
  public:
+  // In mode 9, every cell of `picture` that holds no text (a blank, 0x00 or 0xFF) shows the
+  // drawing under it as a braille cell in its colour; cells with text keep it.
   void draw(const Screen& screen, TextPicture& picture);
 
  private:

@@ -113,7 +113,7 @@ TEST(TerminalGraphics, BrailleFillsOnlyTheCellsWithoutText) {
   screen.cell(15, 4) = {0xFF, 0x07};                       // blanks of every kind show it
   screen.cell(15, 5) = {0x00, 0x07};
   TextPicture picture = TextPicture::of(screen);
-  draw_braille(screen, picture);
+  BrailleCells().draw(screen, picture);
   for (int col = 1; col <= 10; ++col) {
     const std::size_t i = 14 * Screen::cols + col - 1;
     if (col == 3) {
@@ -131,7 +131,7 @@ TEST(TerminalGraphics, BrailleFillsOnlyTheCellsWithoutText) {
 
   screen.mode = 0;  // the text screen has no drawing
   TextPicture text_mode = TextPicture::of(screen);
-  draw_braille(screen, text_mode);
+  BrailleCells().draw(screen, text_mode);
   EXPECT_EQ(text_mode, TextPicture::of(screen));
 }
 
