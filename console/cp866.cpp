@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace con {
 namespace {
@@ -57,6 +58,8 @@ struct ByteOf {
   char32_t c;
   std::uint8_t byte;
 };
+constexpr bool by_character(const ByteOf& a, const ByteOf& b) { return a.c < b.c; }
+constexpr bool same_character(const ByteOf& a, const ByteOf& b) { return a.c == b.c; }
 
 // Every character above ASCII that has a byte (0x80-0xFF as text, and the symbols of 0x01-0x1F
 // and 0x7F), sorted by character for a binary search.
@@ -66,10 +69,13 @@ constexpr auto kByteOf = [] {
   for (int b = 0x80; b <= 0xFF; ++b) table[n++] = {kUnicode[b], static_cast<std::uint8_t>(b)};
   for (int b = 0x01; b < 0x20; ++b) table[n++] = {kControlGlyph[b], static_cast<std::uint8_t>(b)};
   table[n++] = {kHouse, 0x7F};
-  std::ranges::sort(table, {}, &ByteOf::c);
+  // Insertion sort: constant evaluation of std::sort is not in every standard library yet.
+  for (std::size_t i = 1; i < table.size(); ++i)
+    for (std::size_t j = i; j > 0 && by_character(table[j], table[j - 1]); --j)
+      std::swap(table[j], table[j - 1]);
   return table;
 }();
-static_assert(std::ranges::adjacent_find(kByteOf, {}, &ByteOf::c) == kByteOf.end(),
+static_assert(std::adjacent_find(kByteOf.begin(), kByteOf.end(), same_character) == kByteOf.end(),
               "each character has one byte");
 
 }  // namespace
@@ -85,7 +91,7 @@ char32_t cp866_glyph(std::uint8_t byte) {
 
 std::optional<std::uint8_t> unicode_to_cp866(char32_t c) {
   if (c < 0x80) return static_cast<std::uint8_t>(c);
-  const auto* it = std::ranges::lower_bound(kByteOf, c, {}, &ByteOf::c);
+  const auto* it = std::lower_bound(kByteOf.begin(), kByteOf.end(), ByteOf{c, 0}, by_character);
   if (it == kByteOf.end() || it->c != c) return std::nullopt;
   return it->byte;
 }
