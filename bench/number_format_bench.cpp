@@ -31,7 +31,7 @@ BENCHMARK(SixteenDigits);
 
 void FixedText(benchmark::State& state) {
   for (auto _ : state)
-    for (double v : samples) benchmark::DoNotOptimize(con::fixed_text(v, 8, 3));
+    for (double v : samples) benchmark::DoNotOptimize(con::fixed_text(con::Extended(v), 8, 3));
   state.SetItemsProcessed(state.iterations() * std::size(samples));
 }
 BENCHMARK(FixedText);

@@ -1,30 +1,22 @@
 #include "fixed_format.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
+
+#include "extended_decimal.h"
 
 namespace con {
 
-std::string fixed_text(long double value, int width, int decimals) {
+std::string fixed_text(Extended value, int width, int decimals) {
   if (decimals < 0) decimals = 0;
   const bool negative = value < 0;
-  long double magnitude = std::fabs(value);
-  if (!std::isfinite(magnitude)) magnitude = 0;
 
-  // 18 significant digits d[0..17] with d[0] at the place 10^exponent.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17Le", magnitude);
-  int digits[18];
-  int n = 0;
-  const char* p = buf;
-  for (; *p && *p != 'e'; ++p)
-    if (*p >= '0' && *p <= '9') digits[n++] = *p - '0';
-  const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  // 18 significant digits with the first at the place 10^exponent (zeros for a value that is
+  // not finite).
+  const DecimalDigits expansion = decimal_digits(value, 18);
+  const int exponent = expansion.exponent;
   auto digit_at = [&](int place) {  // the digit at the place 10^place
     const int index = exponent - place;
-    return index >= 0 && index < n ? digits[index] : 0;
+    return index >= 0 && index < 18 ? expansion.digits[static_cast<std::size_t>(index)] - '0' : 0;
   };
 
   // The kept digits, from the highest whole place down to 10^-decimals, then the rounding.

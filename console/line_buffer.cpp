@@ -1,11 +1,10 @@
 #include "line_buffer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
-#include <limits>
 
 #include "errors.h"
+#include "extended_decimal.h"
 #include "fixed_format.h"
 #include "real48.h"
 
@@ -59,53 +58,37 @@ std::optional<int> parse_integer_token(std::string_view token) {
   return static_cast<int>(value);
 }
 
-std::optional<long double> parse_real_token(std::string_view token) {
+std::optional<Extended> parse_real_token(std::string_view token) {
   std::size_t pos = 0;
+  const bool negative = pos < token.size() && token[pos] == '-';
   if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) ++pos;
-  const std::size_t number_start = pos;
-  const std::size_t whole_digits = skip_digits(token, pos);
-  if (whole_digits == 0) return std::nullopt;
+  // The digits before and after the point, as one run of digits.
+  std::string digits;
+  const std::size_t whole_start = pos;
+  if (skip_digits(token, pos) == 0) return std::nullopt;
+  digits.append(token.substr(whole_start, pos - whole_start));
+  long exponent = 0;
   if (pos < token.size() && token[pos] == '.') {
-    ++pos;
-    if (skip_digits(token, pos) == 0) return std::nullopt;
+    const std::size_t fraction_start = ++pos;
+    const std::size_t fraction_digits = skip_digits(token, pos);
+    if (fraction_digits == 0) return std::nullopt;
+    digits.append(token.substr(fraction_start, fraction_digits));
+    exponent = -static_cast<long>(fraction_digits);
   }
-  const std::size_t mantissa_end = pos;
   if (pos < token.size() && (token[pos] == 'E' || token[pos] == 'e')) {
     ++pos;
+    const bool exponent_negative = pos < token.size() && token[pos] == '-';
     if (pos < token.size() && (token[pos] == '+' || token[pos] == '-')) ++pos;
+    const std::size_t exponent_start = pos;
     if (skip_digits(token, pos) == 0) return std::nullopt;
+    // Capped at a million, far beyond the range: every larger exponent gives the same value.
+    long written = 0;
+    for (std::size_t i = exponent_start; i < pos; ++i)
+      written = std::min(written * 10 + (token[i] - '0'), 1000000L);
+    exponent += exponent_negative ? -written : written;
   }
   if (pos != token.size()) return std::nullopt;
-
-  const bool negative = token[0] == '-';
-  const char* first = token.data() + number_start;
-  const char* last = token.data() + token.size();
-  long double value = 0;
-  const auto [end, ec] = std::from_chars(first, last, value);
-  if (ec == std::errc::result_out_of_range) {
-    // Out of the long double range: decide between overflow and underflow by the decimal
-    // exponent of the first non-zero digit.
-    std::string_view mantissa(first, static_cast<std::size_t>(token.data() + mantissa_end - first));
-    long place = static_cast<long>(whole_digits);
-    std::size_t i = 0;
-    while (i < mantissa.size() && (mantissa[i] == '0' || mantissa[i] == '.')) {
-      if (mantissa[i] == '0') --place;
-      ++i;
-    }
-    long exponent = 0;
-    if (mantissa_end < token.size()) {
-      const char* e = token.data() + mantissa_end + 1;
-      if (*e == '+') ++e;
-      long parsed = 0;
-      const auto r = std::from_chars(e, last, parsed);
-      exponent = r.ec == std::errc{} ? std::clamp(parsed, -100000L, 100000L)
-                                     : (*e == '-' ? -100000 : 100000);
-    }
-    value = place + exponent > 0 ? std::numeric_limits<long double>::infinity() : 0.0L;
-  } else if (ec != std::errc{} || end != last) {
-    return std::nullopt;
-  }
-  return negative ? -value : value;
+  return decimal_to_extended(negative, digits, exponent);
 }
 
 void LineBufferConsole::run(const std::function<void(LineBufferConsole&)>& program) {
@@ -118,7 +101,7 @@ void LineBufferConsole::run(const std::function<void(LineBufferConsole&)>& progr
 
 void LineBufferConsole::print_integer(int value) { console_.print_text(integer_text(value)); }
 
-void LineBufferConsole::print_fixed(long double value, int width, int decimals) {
+void LineBufferConsole::print_fixed(Extended value, int width, int decimals) {
   console_.print_text(fixed_text(value, width, decimals));
 }
 
@@ -157,7 +140,7 @@ int LineBufferConsole::read_integer(int where) {
   return *value;
 }
 
-long double LineBufferConsole::read_real(int where) {
+Extended LineBufferConsole::read_real(int where) {
   const auto value = parse_real_token(next_token());
   if (!value) error_stop(error_not_a_number, where);
   return *value;

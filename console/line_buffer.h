@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console.h"
+#include "extended.h"
 
 namespace con {
 
@@ -16,9 +17,9 @@ namespace con {
 // is not one, or lies outside -32768..32767.
 std::optional<int> parse_integer_token(std::string_view token);
 // A real token: an optional sign, digits, optionally "." and digits, optionally "E"/"e" and an
-// optionally signed whole exponent. Evaluated to the nearest long double; a magnitude beyond
-// the long double range gives infinity, one below it zero.
-std::optional<long double> parse_real_token(std::string_view token);
+// optionally signed whole exponent. Evaluated to the nearest extended real; a magnitude beyond
+// its range gives infinity, one below it zero.
+std::optional<Extended> parse_real_token(std::string_view token);
 
 class LineBufferConsole {
  public:
@@ -38,11 +39,11 @@ class LineBufferConsole {
   void print_newline() { console_.print_newline(); }
 
   void print_integer(int value);
-  void print_fixed(long double value, int width, int decimals);
+  void print_fixed(Extended value, int width, int decimals);
 
   // The next number token; error_stop 106 (reported at `where`) when it is not one.
   int read_integer(int where = __builtin_LINE());
-  long double read_real(int where = __builtin_LINE());
+  Extended read_real(int where = __builtin_LINE());
   // Discards the buffer up to and including its line end; waits for a line only when the
   // buffer is empty.
   void skip_input_line();

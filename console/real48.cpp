@@ -1,26 +1,29 @@
 #include "real48.h"
 
-#include <cmath>
-
 namespace con {
 
-std::optional<long double> round_real48(long double value) {
-  if (std::isnan(value)) return std::nullopt;
-  if (value == 0 || std::isinf(value)) {
-    if (value == 0) return 0.0L;
-    return std::nullopt;
+std::optional<Extended> round_real48(Extended value) {
+  if (value.is_nan() || value.is_infinite()) return std::nullopt;
+  // Zero, and the extended subnormals, far below the smallest 48-bit magnitude.
+  if (value.is_zero() || value.biased_exponent() == 0) return Extended(0);
+  // Only the significand's top 40 bits are kept: the first dropped bit (a half of the last
+  // kept one) or more rounds the magnitude up, carrying into the exponent when they are all
+  // ones.
+  constexpr std::uint64_t half = std::uint64_t{1} << (64 - 40 - 1);
+  std::uint64_t significand = (value.significand() + half) & ~((half << 1) - 1);
+  int biased = value.biased_exponent();
+  if (significand == 0) {
+    significand = std::uint64_t{1} << 63;
+    ++biased;
   }
-  int exponent = 0;
-  const long double fraction = std::frexp(value, &exponent);  // 0.5 <= |fraction| < 1
-  // roundl rounds a half away from zero; scaling by powers of two is exact.
-  const long double rounded = std::ldexp(std::round(std::ldexp(fraction, 40)), exponent - 40);
-  const long double magnitude = std::fabs(rounded);
-  if (magnitude > real48_max) return std::nullopt;
-  if (magnitude < real48_min) return 0.0L;
+  const Extended rounded = Extended::from_bits(
+      static_cast<std::uint16_t>((value.negative() ? 0x8000 : 0) | biased), significand);
+  if (abs(rounded) > real48_max) return std::nullopt;
+  if (abs(rounded) < real48_min) return Extended(0);
   return rounded;
 }
 
-Real48::Real48(long double value, int where) {
+Real48::Real48(Extended value, int where) {
   const auto stored = round_real48(value);
   if (!stored) throw Real48RangeError(where);
   value_ = *stored;

@@ -1,7 +1,6 @@
 #include "straightening.h"
 
 #include <array>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +13,7 @@
 namespace profile {
 namespace {
 
+using con::Extended;
 using con::Real48;
 
 constexpr int table_size = 10;
@@ -21,16 +21,16 @@ constexpr int section_gap = 29;  // blanks of the row before each section header
 
 // A real in the text of a line: lengths and radii (4, 2), gradients (2, 3).
 struct Fixed {
-  long double value;
+  Extended value;
   int width, decimals;
 };
-Fixed length(long double v) { return {v, 4, 2}; }
-Fixed gradient(long double v) { return {v, 2, 3}; }
+Fixed length(Extended v) { return {v, 4, 2}; }
+Fixed gradient(Extended v) { return {v, 2, 3}; }
 
 std::string piece(std::string_view text) { return std::string(text); }
 std::string piece(int n) { return con::integer_text(n); }
 std::string piece(Fixed f) { return con::fixed_text(f.value, f.width, f.decimals); }
-std::string piece(long double) = delete;  // a real needs its width and decimals
+std::string piece(Extended) = delete;  // a real needs its width and decimals
 
 // The text of a line or prompt from its pieces in order.
 template <class... Pieces>
@@ -124,7 +124,7 @@ class Straightening {
   // The first element longer than 2000 / |Ici - i[j]|, if any; D = 0 sets no bound.
   std::optional<int> straightening_test() {
     for (j = 1; j <= a; ++j) {
-      D = std::fabs(Ici - i[j]);
+      D = con::abs(Ici - i[j]);
       if (D != 0 && S[j] > 2000 / D) return j;
     }
     return std::nullopt;

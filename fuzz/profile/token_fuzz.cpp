@@ -8,8 +8,6 @@
 // turn; byte 1 whether the rest of the line is skipped after it; the rest are keys, one a byte
 // (10 and 13 Enter; 0xF0 Left, 0xF1 F1, 0xF2 Del, 0xF3 Ctrl+Break; any other byte is the key of
 // that CP866 character, control characters included).
-#include <cfloat>
-#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <optional>
@@ -20,6 +18,11 @@
 #include "console/errors.h"
 #include "console/line_buffer.h"
 #include "console/real48.h"
+#include "tests/support/extended_values.h"
+
+#ifndef LAB_X87_LONG_DOUBLE
+#error "the reference readings need long double in the x87 format"
+#endif
 
 namespace {
 
@@ -117,7 +120,7 @@ bool real_syntax(const std::string& t) {
 // What a read gives: a value, or the status the run ends with.
 struct Outcome {
   int status = 0;  // 0: a value
-  long double value = 0;
+  con::Extended value = 0;
 };
 
 // The line-buffer console's input as its rules describe it, replayed on the same keys.
@@ -193,27 +196,24 @@ Outcome expected_read(Model& model, bool real) {
   if (!token) return {status};
   if (!real) {
     const auto v = reference_integer(*token);
-    return v ? Outcome{0, static_cast<long double>(*v)} : Outcome{106};
+    return v ? Outcome{0, *v} : Outcome{106};
   }
   if (!real_syntax(*token)) return {106};
-  const long double v = std::strtold(token->c_str(), nullptr);
+  // The x87 hardware's own reading of the text.
+  const con::Extended v = from_x87(std::strtold(token->c_str(), nullptr));
   if (!con::round_real48(v)) return {205};
   return {0, v};
 }
 
 // A real as profile reads it and stores it, with the checks of the stored form.
-long double read_and_store(con::LineBufferConsole& lb, long double expected) {
-  const long double read = lb.read_real();
-  // The same nearest long double, except where the reference under- or overflows: there only
-  // the stored form must agree (0, or out of range).
-  if (read != expected && std::fabs(expected) >= LDBL_MIN && std::isfinite(expected)) std::abort();
+con::Extended read_and_store(con::LineBufferConsole& lb, con::Extended expected) {
+  const con::Extended read = lb.read_real();
+  if (!same_bits(read, expected)) std::abort();  // the same nearest extended real, bit for bit
   const con::Real48 stored = read;
-  const long double s = stored;
-  if (!std::isfinite(s) || std::fabs(s) > con::real48_max) std::abort();
-  if (s != 0 && std::fabs(s) < con::real48_min) std::abort();
-  int exponent = 0;
-  const long double significand = std::ldexp(std::frexp(s, &exponent), 40);
-  if (significand != std::trunc(significand)) std::abort();  // at most 40 significant bits
+  const con::Extended s = stored;
+  if (!s.is_finite() || con::abs(s) > con::real48_max) std::abort();
+  if (s != 0 && con::abs(s) < con::real48_min) std::abort();
+  if ((s.significand() & 0xFFFFFF) != 0) std::abort();  // at most 40 significant bits
   if (s != *con::round_real48(expected)) std::abort();
   return s;
 }

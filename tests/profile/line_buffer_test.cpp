@@ -6,6 +6,7 @@
 
 #include "console/fake_device.h"
 #include "console/real48.h"
+#include "support/extended_values.h"
 
 namespace {
 
@@ -30,19 +31,36 @@ TEST(IntegerToken, SignedDecimalOrHexadecimalSixteenBitWholeNumbers) {
 }
 
 TEST(RealToken, SignDigitsFractionAndExponent) {
-  const std::pair<const char*, long double> valid[] = {
-      {"2.5", 2.5L},         {"1e3", 1000.0L}, {"+3", 3.0L},      {"-1.5", -1.5L},
-      {"1E-2", 0.01L},       {"1e+5", 1e5L},   {"00001", 1.0L},   {"0.1", 0.1L},
-      {"987.654", 987.654L}, {"-0", 0.0L},     {"1e-5000", 0.0L}, {"3.5E0", 3.5L},
+  // The nearest extended reals of 0.01, 0.1 and 987.654, as the x87 reads them.
+  const con::Extended hundredth = con::Extended::from_bits(0x3ff8, 0xa3d70a3d70a3d70a);
+  const con::Extended tenth = con::Extended::from_bits(0x3ffb, 0xcccccccccccccccd);
+  const con::Extended six_five_four = con::Extended::from_bits(0x4008, 0xf6e9db22d0e56042);
+  using X = con::Extended;
+  const std::pair<const char*, X> valid[] = {
+      {"2.5", X(2.5)},
+      {"1e3", 1000},
+      {"+3", 3},
+      {"-1.5", X(-1.5)},
+      {"1E-2", hundredth},
+      {"1e+5", 100000},
+      {"00001", 1},
+      {"0.1", tenth},
+      {"987.654", six_five_four},
+      {"-0", 0},
+      {"1e-5000", 0},
+      {"3.5E0", X(3.5)},
+      {"0.0100000000000000000000000000000000000001", hundredth},
+      {"1e-99999999999999999999", 0},
   };
   for (const auto& [token, value] : valid) {
     const auto parsed = con::parse_real_token(token);
     ASSERT_TRUE(parsed) << token;
     EXPECT_EQ(*parsed, value) << token;
   }
-  EXPECT_EQ(*con::parse_real_token("1e5000"), INFINITY);
-  EXPECT_EQ(*con::parse_real_token("-1e5000"), -INFINITY);
-  EXPECT_EQ(*con::parse_real_token("0.00001e5000"), INFINITY);
+  EXPECT_EQ(*con::parse_real_token("1e5000"), con::Extended::infinity());
+  EXPECT_EQ(*con::parse_real_token("-1e5000"), -con::Extended::infinity());
+  EXPECT_EQ(*con::parse_real_token("0.00001e5000"), con::Extended::infinity());
+  EXPECT_EQ(*con::parse_real_token("1e99999999999999999999"), con::Extended::infinity());
   for (const char* token : {"2.", ".5", "1e", "1e+", "1,5", "$1F", "e5", "", "-", "1.5.2", "1e2.5",
                             "inf", "nan", "0x10", "12a", "--1"})
     EXPECT_FALSE(con::parse_real_token(token)) << token;
@@ -60,9 +78,9 @@ TEST(LineBuffer, SeveralAnswersOnOneLineAreReadWithoutWaiting) {
   f.lb.print_text("a=");
   EXPECT_EQ(f.lb.read_integer(), 3);
   f.lb.print_text("S=");
-  EXPECT_EQ(f.lb.read_real(), 1000.0L);
+  EXPECT_EQ(f.lb.read_real(), 1000);
   f.lb.print_text("i=");
-  EXPECT_EQ(f.lb.read_real(), -2.5L);
+  EXPECT_EQ(f.lb.read_real(), con::Extended(-2.5));
   EXPECT_EQ(f.device.waits, 1);
   EXPECT_EQ(test::row_text(f.console.screen(), 1), "a=3  1000 -2.5");
   EXPECT_EQ(test::row_text(f.console.screen(), 2), "S=i=");
@@ -163,9 +181,9 @@ TEST(LineBuffer, CtrlBreakEchoesAndEndsWith255) {
 TEST(LineBuffer, PrintsWholeAndFixedNumbersWithoutBlanks) {
   Fixture f("");
   f.lb.print_integer(-3);
-  f.lb.print_fixed(3.5L, 2, 3);
-  f.lb.print_fixed(1000.0L, 4, 2);
-  f.lb.print_fixed(5.0L, 6, 1);
+  f.lb.print_fixed(con::Extended(3.5), 2, 3);
+  f.lb.print_fixed(1000, 4, 2);
+  f.lb.print_fixed(5, 6, 1);
   EXPECT_EQ(test::row_text(f.console.screen(), 1), "-33.5001000.00   5.0");
 }
 
