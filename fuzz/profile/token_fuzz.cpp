@@ -201,7 +201,7 @@ Outcome expected_read(Model& model, bool real) {
   if (!real_syntax(*token)) return {106};
   // The x87 hardware's own reading of the text.
   const con::Extended v = from_x87(std::strtold(token->c_str(), nullptr));
-  if (!con::round_real48(v)) return {205};
+  if (!con::round_real48(v)) return {205, v};
   return {0, v};
 }
 
