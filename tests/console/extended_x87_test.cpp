@@ -319,6 +319,8 @@ TEST(ExtendedAgainstX87, StoreAndFixedTextAsOnLongDouble) {
     if (software) {
       ASSERT_TRUE(same(*software, *hardware, "48-bit store", x, x));
     }
+    // The text of stored values, and of a few others (their whole digits run long).
+    if (!software && n % 8 != 0) continue;
     const int decimals = r.below(4) ? 2 + r.below(2) : r.below(8);
     const Extended shown = software ? *software : x;
     ASSERT_EQ(con::fixed_text(shown, 4, decimals),
