@@ -79,11 +79,14 @@ Extended quieted(Extended x) {
   return Extended::from_bits(x.sign_exponent(), x.significand() | quiet_bit);
 }
 
-// The NaN an operation gives for NaN operands: the one with the larger significand, made quiet.
+// The NaN an operation gives for NaN operands, made quiet: a quiet one before a signalling one,
+// then the larger significand, then the positive one.
 Extended nan_result(Extended a, Extended b) {
   if (!a.is_nan()) return quieted(b);
   if (!b.is_nan()) return quieted(a);
-  return quieted((a.significand() << 1) >= (b.significand() << 1) ? a : b);
+  const std::uint64_t p = a.significand() << 1, q = b.significand() << 1;  // quiet bit on top
+  if (p != q) return quieted(p > q ? a : b);
+  return quieted(a.negative() ? b : a);
 }
 
 Extended signed_zero(bool negative) { return Extended::from_bits(negative ? 0x8000 : 0, 0); }

@@ -49,6 +49,15 @@ TEST(Extended, ResultsBitForBitAsTheX87GivesThem) {
       {"-0 + -0", -zero + -zero, bits(0x8000, 0)},
       {"0.1 - 0.1", tenth - tenth, bits(0x0000, 0)},
       {"0 / 0", zero / zero, bits(0xffff, 0xc000000000000000)},
+      // NaN operands: a quiet one before a signalling one, then the larger significand, then
+      // the positive one; made quiet
+      {"signalling NaN + quiet NaN", bits(0x7fff, 0xbfffffffffffffff) + Extended::quiet_nan(),
+       Extended::quiet_nan()},
+      {"signalling NaN * 1", bits(0x7fff, 0xbfffffffffffffff) * one,
+       bits(0x7fff, 0xffffffffffffffff)},
+      {"-NaN + NaN of one significand",
+       bits(0xffff, 0xc000000000000001) + bits(0x7fff, 0xc000000000000001),
+       bits(0x7fff, 0xc000000000000001)},
       {"1 / 0", one / zero, Extended::infinity()},
       {"-1 / 0", -one / zero, Extended::infinity(true)},
       {"the double 0.1", Extended(0.1), bits(0x3ffb, 0xccccccccccccd000)},
