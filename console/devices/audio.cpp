@@ -17,9 +17,6 @@ namespace {
 
 constexpr int sample_rate = 44100;
 constexpr std::int16_t amplitude = 6000;
-// Each note sounds for 7/8 of its length and is silent for the rest, so that repeated notes
-// are heard apart.
-constexpr double sounding_part = 7.0 / 8.0;
 
 // One channel of 16-bit samples for the notes: a square wave of each note's frequency.
 std::vector<std::int16_t> square_wave(const std::vector<Note>& notes) {

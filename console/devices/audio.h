@@ -10,6 +10,10 @@
 
 namespace con {
 
+// Each note sounds for 7/8 of its length and is silent for the rest, so that repeated notes are
+// heard apart.
+inline constexpr double sounding_part = 7.0 / 8.0;
+
 class Speaker {
  public:
   using Clock = std::chrono::steady_clock;

@@ -69,6 +69,12 @@ class FilterDevice final : public NonWaitingDevice {
         if (left.count() <= 0) return std::nullopt;
         wait_ms = static_cast<int>(left.count());
       }
+#ifdef __EMSCRIPTEN__
+      // WebAssembly under Node cannot poll Node's descriptors: a blocking read waits instead
+      // (no deadline is kept, and a line-reading program never polls).
+      read_input();
+      continue;
+#endif
       pollfd fds[3] = {{0, POLLIN, 0},
                        {termination_fd(), POLLIN, 0},
                        {interrupt_ ? interrupt_->fd() : -1, POLLIN, 0}};

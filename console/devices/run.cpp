@@ -19,12 +19,24 @@
 #include "terminal_device.h"
 #include "window_device.h"
 
+#ifdef __EMSCRIPTEN__
+#include "web_device.h"
+#endif
+
 namespace con {
 namespace {
 
 namespace fs = std::filesystem;
 
-enum class FrontEnd { terminal, window, headless, filter };
+enum class FrontEnd {
+  terminal,
+  window,
+  headless,
+  filter,
+#ifdef __EMSCRIPTEN__
+  web,
+#endif
+};
 
 // The values of --display and --graphics (no value: auto).
 template <typename T>
@@ -33,7 +45,13 @@ struct Named {
   T value;
 };
 constexpr Named<FrontEnd> kDisplays[] = {
-    {"terminal", FrontEnd::terminal}, {"window", FrontEnd::window}, {"none", FrontEnd::headless}};
+    {"terminal", FrontEnd::terminal},
+    {"window", FrontEnd::window},
+    {"none", FrontEnd::headless},
+#ifdef __EMSCRIPTEN__
+    {"web", FrontEnd::web},
+#endif
+};
 constexpr Named<std::optional<GraphicsMethod>> kGraphics[] = {{"auto", std::nullopt},
                                                               {"kitty", GraphicsMethod::kitty},
                                                               {"sixel", GraphicsMethod::sixel},
@@ -87,6 +105,10 @@ std::string usage(std::string_view name) {
 void set_display(Options& o, const std::string& value) {
   const auto front_end = value_named(kDisplays, value);
   if (!front_end) throw UsageError{"--display must be terminal, window or none"};
+#ifdef __EMSCRIPTEN__
+  if (front_end == FrontEnd::web && !web_page_available())
+    throw UsageError{"--display=web needs the program's web page"};
+#endif
   if (o.display && o.display != front_end)
     throw UsageError{"contradictory front ends: " + std::string(name_of(kDisplays, *o.display)) +
                      " and " + value};
@@ -184,8 +206,15 @@ bool has_display() {
 
 // The front end when --display does not name one: the first that applies.
 FrontEnd chosen_front_end(const ProgramInfo& info) {
+#ifdef __EMSCRIPTEN__
+  // In a web page the page is the screen and the keyboard. There is no terminal front end
+  // here (and under Node every standard stream looks like a terminal).
+  if (web_page_available()) return FrontEnd::web;
+  if (info.filter_use) return FrontEnd::filter;
+#else
   if (isatty(0) && isatty(1)) return FrontEnd::terminal;
   if (info.filter_use && !isatty(0)) return FrontEnd::filter;
+#endif
   if (has_display() && window_available()) return FrontEnd::window;
   throw UsageError{"no terminal and no display: run headless with --display=none --keys=..."};
 }
@@ -193,6 +222,10 @@ FrontEnd chosen_front_end(const ProgramInfo& info) {
 std::unique_ptr<Device> make_front_end(const ProgramInfo& info, const Options& o,
                                        std::deque<Key> keys) {
   switch (o.display ? *o.display : chosen_front_end(info)) {
+#ifdef __EMSCRIPTEN__
+    case FrontEnd::web:
+      return make_web_device(WebOptions{std::move(keys), o.clock});
+#endif
     case FrontEnd::headless:
       return make_headless_device(std::move(keys), o.clock);
     case FrontEnd::filter:
@@ -308,6 +341,11 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   if (options.screen &&
       !write_file(*options.screen, screen_text(final_screen ? *final_screen : console.screen())))
     print_error(std::string(info.name) + ": cannot write " + options.screen->string() + "\n");
+#ifdef __EMSCRIPTEN__
+  // A run that waited on the page has left main's caller long ago: the status reaches the
+  // host (the page, or Node) only through exit.
+  std::exit(status);
+#endif
   return status;
 }
 

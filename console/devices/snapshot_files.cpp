@@ -1,11 +1,14 @@
 #include "snapshot_files.h"
 
+#ifdef LAB_LIBPNG
 #include <png.h>
+#endif
 
 #include <cstdio>
 #include <vector>
 
 #include "../cp866.h"
+#include "plain_png.h"
 
 namespace con {
 
@@ -61,6 +64,7 @@ std::optional<std::string> read_file(const std::filesystem::path& file) {
   return bytes;
 }
 
+#ifdef LAB_LIBPNG
 namespace {
 
 // The picture as a 4-bit palette PNG, unfiltered (as palette images compress best): a sixth of
@@ -98,15 +102,21 @@ bool encode_png(std::FILE* fp, const std::uint8_t* const pixels) {
 }
 
 }  // namespace
+#endif
 
 bool write_png(const std::filesystem::path& file, const Screen& screen) {
   std::vector<std::uint8_t> rendered;
   if (!screen.graphics() || screen.pixels.size() != Screen::width * Screen::height)
     rendered = render_pixels(screen);
+  const std::uint8_t* pixels = rendered.empty() ? screen.pixels.data() : rendered.data();
+#ifdef LAB_LIBPNG
   std::FILE* fp = std::fopen(file.c_str(), "wb");
   if (!fp) return false;
-  const bool encoded = encode_png(fp, rendered.empty() ? screen.pixels.data() : rendered.data());
+  const bool encoded = encode_png(fp, pixels);
   return std::fclose(fp) == 0 && encoded;
+#else
+  return write_file(file, plain_png(pixels));
+#endif
 }
 
 }  // namespace con

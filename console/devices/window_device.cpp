@@ -19,6 +19,7 @@
 #include "../cp866.h"
 #include "../errors.h"
 #include "audio.h"
+#include "blink_rates.h"
 #include "day_clock.h"
 #include "key_buffer.h"
 #include "sdl_library.h"
@@ -30,10 +31,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// The PC's display runs at about 60 frames a second; blinking text changes every 16 frames
-// (about 1.9 Hz), the cursor every 8.
-constexpr double frames_per_second = 60.0;
-constexpr int blink_frames = 16, cursor_frames = 8;
 // Termination signals are checked at least this often while waiting.
 constexpr milliseconds longest_sleep{100};
 

@@ -1,0 +1,38 @@
+#!/usr/bin/env python3
+"""Makes one self-contained file of a program's page: the style, the page script and the
+program's script (built with its WebAssembly inside, as base64) written into the HTML.
+
+usage: inline_page.py PAGE.html PROGRAM.js OUT.html  (lab.css and lab.js are read beside PAGE)
+"""
+import pathlib
+import re
+import sys
+
+
+def script(text):
+    # A script's text ends at the first "</script"; the inlined code must not contain one.
+    return "<script>" + re.sub(r"</(script)", r"<\\/\1", text, flags=re.IGNORECASE) + "</script>"
+
+
+def main():
+    page_path, program_js, out_path = map(pathlib.Path, sys.argv[1:4])
+    folder = page_path.parent
+    page = page_path.read_text(encoding="utf-8")
+    parts = {
+        '<link rel="stylesheet" href="lab.css">':
+            "<style>" + (folder / "lab.css").read_text(encoding="utf-8") + "</style>",
+        '<script src="lab.js"></script>': script((folder / "lab.js").read_text(encoding="utf-8")),
+        '<script src="%s"></script>' % program_js.name: script(program_js.read_text(encoding="utf-8")),
+        # Alone, the page has no folder of other programs to go back to.
+        ' href="index.html"': "",
+    }
+    for tag, text in parts.items():
+        if tag not in page:
+            sys.exit("inline_page.py: %s is not in %s" % (tag, page_path))
+        page = page.replace(tag, text)
+    out_path.parent.mkdir(parents=True, exist_ok=True)
+    out_path.write_text(page, encoding="utf-8")
+
+
+if __name__ == "__main__":
+    main()
