@@ -142,8 +142,10 @@ TEST(RunContract, KeysFileIgnoresLineBreaksAndClosedStdioIsHarmless) {
     std::ofstream keys(dir / "keys");
     keys << "Ян{Enter}\n7{Enter}\nz\nq";
   }
+  std::string command;
+  for (const auto& part : e2e::program_command(demo)) command += part + " ";
   const auto r = e2e::run(
-      "/bin/sh", {"-c", demo + " --display=none --keys-file=" + (dir / "keys").string() +
+      "/bin/sh", {"-c", command + "--display=none --keys-file=" + (dir / "keys").string() +
                             " --screen=" + (dir / "s.txt").string() + " <&- >&- 2>&-; echo $?"});
   EXPECT_EQ(r.out, "0\n");
   EXPECT_NE(e2e::read_file(dir / "s.txt").find("Конец"), std::string::npos);

@@ -368,10 +368,10 @@ TEST(ProfileRun, AResultsFileThatCannotBeWrittenStopsTheRun) {
   if (geteuid() == 0) {
     if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to drop root";
     fs::permissions(dir, fs::perms::all);
-    r = e2e::run("/usr/bin/setpriv",
-                 {"--reuid=65534", "--regid=65534", "--clear-groups", profile_bin, "--display=none",
-                  "--keys=2{Enter}"},
-                 in_dir(dir));
+    std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+    for (const auto& part : e2e::program_command(profile_bin)) args.push_back(part);
+    args.insert(args.end(), {"--display=none", "--keys=2{Enter}"});
+    r = e2e::run("/usr/bin/setpriv", args, in_dir(dir));
   } else {
     r = headless(dir, "2{Enter}");
   }
@@ -446,6 +446,8 @@ int run_until_signal(const fs::path& dir, int sig) {
 }
 
 TEST(ProfileRun, SignalsCloseTheFile) {
+  if (e2e::wasm_programs())
+    GTEST_SKIP() << "a signal to Node ends it at once: WebAssembly has no signal handlers";
   // SIGTERM and SIGHUP end with 128 + the signal; Ctrl+C on the terminal a filter was started
   // from is Ctrl+Break.
   for (const auto& [sig, status] : {std::pair{SIGTERM, 128 + SIGTERM},

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -17,8 +18,26 @@
 namespace e2e {
 namespace fs = std::filesystem;
 
+std::vector<std::string> program_command(const std::string& program) {
+  const char* wasm_dir = std::getenv("LAB_WASM_PROGRAMS");
+  if (!wasm_dir || !*wasm_dir) return {program};
+  const fs::path script = fs::path(wasm_dir) / (fs::path(program).filename().string() + ".js");
+  if (!fs::exists(script))
+    throw std::runtime_error("no WebAssembly build of " + program + " at " + script.string());
+  const char* node = std::getenv("LAB_NODE");
+  return {node && *node ? node : "node", script.string()};
+}
+
+bool wasm_programs() {
+  const char* wasm_dir = std::getenv("LAB_WASM_PROGRAMS");
+  return wasm_dir && *wasm_dir;
+}
+
 Run run(const std::string& program, const std::vector<std::string>& args,
         const RunOptions& options) {
+  // The system's commands (a shell, setpriv) run as they are.
+  const bool system = program.rfind("/bin/", 0) == 0 || program.rfind("/usr/bin/", 0) == 0;
+  const std::vector<std::string> command = system ? std::vector{program} : program_command(program);
   int out_pipe[2], err_pipe[2], in_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0 || pipe(in_pipe) != 0)
     throw std::runtime_error("pipe failed");
@@ -38,10 +57,10 @@ Run run(const std::string& program, const std::vector<std::string>& args,
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     for (const auto& e : options.env) putenv(strdup(e.c_str()));
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& c : command) argv.push_back(const_cast<char*>(c.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execvp(command[0].c_str(), argv.data());
     _exit(127);
   }
   close(out_pipe[1]);

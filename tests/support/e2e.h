@@ -21,8 +21,16 @@ struct RunOptions {
   int timeout_seconds = 60;               // killed after this
 };
 
+// Starts `program`. With LAB_WASM_PROGRAMS set to a folder of the WebAssembly build's programs
+// (build-web/node), the program of the same name runs from there under Node instead.
 Run run(const std::string& program, const std::vector<std::string>& args,
         const RunOptions& options = {});
+
+// Whether the programs run as WebAssembly under Node (LAB_WASM_PROGRAMS is set).
+bool wasm_programs();
+// The command line that starts `program` as run() starts it: the program itself, or Node and
+// the program's WebAssembly build.
+std::vector<std::string> program_command(const std::string& program);
 
 // A fresh empty directory under the system's temp directory, named after the current test.
 std::filesystem::path fresh_dir(const std::string& tag = "");
