@@ -268,6 +268,8 @@ var LabPage = (function () {
     start: start,
     // Resolves once the program waits for a key with none waiting, and the screen is drawn.
     idle: idle,
+    // Where the cursor is and which of a cell's lines it covers.
+    cursor: () => Object.assign({ lines: screen.cursorLines }, screen.cursor),
   };
 
   let screen, keyboard, speaker, factory, program, runNumber = 0;
@@ -365,6 +367,12 @@ var LabPage = (function () {
     factory(module).then((instance) => { page.module = instance; });
     page.module = module;
   }
+
+  // The runtime ends a run by throwing its ExitStatus out of the last wait's promise; the run's
+  // end has been shown by then (onExit), so that is no error of the page.
+  window.addEventListener('unhandledrejection', (e) => {
+    if (e.reason && e.reason.name === 'ExitStatus') e.preventDefault();
+  });
 
   function start(moduleFactory, name) {
     factory = moduleFactory;

@@ -1,0 +1,148 @@
+// The three programs' pages in headless Chromium (front end: web page): keys typed through the
+// page reach the program, the canvas equals the headless picture of the same wait scaled by the
+// page's factor, tunes reach WebAudio, the end of a run and its status are shown, profile's
+// results come as a download, and the single-file pages work from file://.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+  compareCanvas, env, idle, launch, nativeRun, openPage, serve, snapshotPicture,
+} from './browser.mjs';
+
+const clock = 36000;
+let browser, server;
+
+before(async () => {
+  browser = await launch();
+  server = await serve(env.site);
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// The canvas at this wait against the last snapshot of a native headless run of `keys`.
+async function expectScreenOf(page, program, keys) {
+  const native = nativeRun(program, keys, { clock });
+  assert.equal(native.status, 124, native.stderr);
+  const result = await compareCanvas(page, snapshotPicture(native.shots.at(-1)));
+  assert.ok(result.factor >= 1, `factor ${result.factor}`);
+  assert.equal(result.differ, 0, `pixels differ from the headless picture: ${JSON.stringify(result)}`);
+}
+
+async function status(page) {
+  return page.evaluate(() => ({ state: LabPage.state, exitStatus: LabPage.exitStatus,
+                                 text: document.getElementById('status').textContent,
+                                 again: !document.getElementById('again').hidden }));
+}
+
+async function waitForEnd(page) {
+  await page.waitForFunction(() => LabPage.state === 'ended', { timeout: 20000 });
+  return status(page);
+}
+
+describe('web page (Chromium)', () => {
+  test('linklab: a Cyrillic name typed through the page, the verdict tune, the end', async () => {
+    const page = await openPage(browser, `${server.url}linklab.html?clock=${clock}`);
+    await idle(page);
+    await expectScreenOf(page, 'linklab', '');
+    await page.keyboard.press('Enter');
+    // Typed as text, as a Russian layout or an input method delivers it.
+    await page.keyboard.type('Иванов');
+    await page.keyboard.press('Enter');
+    await idle(page);
+    await expectScreenOf(page, 'linklab', '{Enter}Иванов{Enter}');
+
+    await page.keyboard.press('x');
+    for (let i = 0; i < 5; ++i) {
+      await page.keyboard.type('0');
+      await page.keyboard.press('Enter');
+    }
+    await idle(page);  // the refusal and its tune have passed; a key ends the program
+    await expectScreenOf(page, 'linklab', '{Enter}Иванов{Enter}x' + '0{Enter}'.repeat(5));
+    const notes = await page.evaluate(() => window.labNotes);
+    // E, D, C of octave 0, quarter notes (half a second) sounding 7/8 of their length.
+    const pitch = (semitones) => 261.6255653005986 * 2 ** (-3 + semitones / 12);
+    assert.equal(notes.length, 3, JSON.stringify(notes));
+    [4, 2, 0].forEach((semitones, i) => {
+      assert.equal(notes[i].type, 'square');
+      assert.ok(Math.abs(notes[i].frequency - pitch(semitones)) < 1e-9, JSON.stringify(notes[i]));
+      assert.ok(Math.abs(notes[i].stop - notes[i].start - 0.5 * 7 / 8) < 1e-6);
+      if (i > 0) assert.ok(Math.abs(notes[i].start - notes[i - 1].start - 0.5) < 1e-6);
+    });
+
+    await page.keyboard.press('x');
+    const end = await waitForEnd(page);
+    assert.equal(end.exitStatus, 0);
+    assert.ok(end.again, 'the run-again control is shown');
+    assert.match(end.text, /завершена/);
+    // The last screen stays, and a new run starts on the control.
+    await expectScreenOf(page, 'linklab', '{Enter}Иванов{Enter}x' + '0{Enter}'.repeat(5));
+    await page.click('#again');
+    await idle(page);
+    assert.equal((await status(page)).state, 'running');
+    await expectScreenOf(page, 'linklab', '');
+    assert.deepEqual(page.labErrors, []);
+    await page.close();
+  });
+
+  test('detector: the title page and the diode table, Ctrl+C ends with 255', async () => {
+    const page = await openPage(browser, `${server.url}detector.html?clock=${clock}`);
+    await idle(page);
+    await expectScreenOf(page, 'detector', '');
+    await page.keyboard.press('Enter');
+    await idle(page);
+    await expectScreenOf(page, 'detector', '{Enter}');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyC');
+    await page.keyboard.up('Control');
+    const end = await waitForEnd(page);
+    assert.equal(end.exitStatus, 255);
+    assert.match(end.text, /255/);
+    assert.deepEqual(page.labErrors, []);
+    await page.close();
+  });
+
+  test('profile: answers typed, the results file offered as a download', async () => {
+    const download = fs.mkdtempSync(path.join(os.tmpdir(), 'lab-download-'));
+    const page = await openPage(browser, `${server.url}profile.html`);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: download });
+    await idle(page);
+    const answers = ['2', '1000', '2', '500', '3.5', '1', '300', '600'];
+    for (const a of answers) {
+      await page.keyboard.type(a);
+      await page.keyboard.press('Enter');
+    }
+    await idle(page);
+    const keys = answers.map((a) => a + '{Enter}').join('');
+    await expectScreenOf(page, 'profile', keys);
+    await page.keyboard.type('1');
+    await page.keyboard.press('Enter');
+    const end = await waitForEnd(page);
+    assert.equal(end.exitStatus, 0);
+    assert.ok(await page.$eval('#download', (a) => !a.hidden));
+    await page.click('#download');
+    const file = path.join(download, 'rezalt1');
+    for (let i = 0; i < 200 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 50));
+    const native = nativeRun('profile', keys + '1{Enter}');
+    assert.equal(native.status, 0, native.stderr);
+    const expected = fs.readFileSync(path.join(native.dir, 'rezalt1'));
+    assert.ok(expected.includes(Buffer.from('\r\n')));
+    assert.deepEqual(fs.readFileSync(file), expected);
+    assert.deepEqual(page.labErrors, []);
+    await page.close();
+  });
+
+  for (const program of ['linklab', 'detector', 'profile']) {
+    test(`${program}: the single-file page runs from file://`, async () => {
+      const page = await openPage(browser, `file://${path.join(env.single, program + '.html')}?clock=${clock}`);
+      await idle(page);
+      await expectScreenOf(page, program, '');
+      assert.deepEqual(page.labErrors, []);
+      await page.close();
+    });
+  }
+});
