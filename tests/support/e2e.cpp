@@ -35,8 +35,9 @@ bool wasm_programs() {
 
 Run run(const std::string& program, const std::vector<std::string>& args,
         const RunOptions& options) {
-  // The system's commands (a shell, setpriv) run as they are.
-  const bool system = program.rfind("/bin/", 0) == 0 || program.rfind("/usr/bin/", 0) == 0;
+  // The system's commands (a shell, setpriv) run as they are, and so does a native run asked for.
+  const bool system =
+      options.native || program.rfind("/bin/", 0) == 0 || program.rfind("/usr/bin/", 0) == 0;
   const std::vector<std::string> command = system ? std::vector{program} : program_command(program);
   int out_pipe[2], err_pipe[2], in_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0 || pipe(in_pipe) != 0)

@@ -19,6 +19,7 @@ struct RunOptions {
   std::optional<std::string> stdin_text;  // text on stdin (default: /dev/null)
   std::vector<std::string> env;           // extra "NAME=value" entries
   int timeout_seconds = 60;               // killed after this
+  bool native = false;                    // the program itself, even with LAB_WASM_PROGRAMS
 };
 
 // Starts `program`. With LAB_WASM_PROGRAMS set to a folder of the WebAssembly build's programs
