@@ -6,7 +6,8 @@ side by side in one run on this machine.
 
 usage: bench/run_all.py [--build DIR] [--runs N] [--idle SECONDS] [--no-build]
 Needs cmake and tmux; Xvfb for the window rows, valgrind for the instruction counts and Google
-Benchmark for the function timings (rows are left out or marked n/a without them)."""
+Benchmark for the function timings, emscripten, Node and Chromium for the web pages (rows are
+left out or marked n/a without them)."""
 import argparse
 import json
 import os
@@ -448,6 +449,28 @@ def build(build_dir):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def web_pages(build_dir, runs, idle):
+    """The web rows (bench/web_pages.mjs): the pages built with emscripten into
+    <build>-web, measured in headless Chromium. None when emcc, node, chromium or the web
+    tests' node modules are missing."""
+    if not (shutil.which("emcc") and shutil.which("node") and shutil.which("chromium")
+            and (ROOT / "tests" / "web" / "node_modules").is_dir()):
+        return None
+    web = build_dir.parent / (build_dir.name + "-web")
+    subprocess.run(["cmake", "-S", str(ROOT), "-B", str(web), "-DCMAKE_BUILD_TYPE=Release",
+                    f"-DCMAKE_TOOLCHAIN_FILE={ROOT / 'cmake' / 'web-toolchain.cmake'}"],
+                   check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", str(web), "-j", str(os.cpu_count() or 2)], check=True,
+                   stdout=subprocess.DEVNULL)
+    out = subprocess.run(["node", str(ROOT / "bench" / "web_pages.mjs"), "--site", str(web / "site"),
+                          "--single", str(web / "single"), "--runs", str(runs), "--idle", str(idle)],
+                         check=True, capture_output=True, text=True).stdout
+    sections = {}
+    for r in json.loads(out):
+        sections.setdefault(r["section"], []).append((r["run"], r["result"], r["goal"], r["detail"]))
+    return list(sections.items())
+
+
 def machine():
     model = "unknown CPU"
     try:
@@ -476,6 +499,7 @@ def main():
     parser.add_argument("--runs", type=int, default=10, help="start-ups and headless runs")
     parser.add_argument("--idle", type=float, default=10.0, help="seconds of idle CPU")
     parser.add_argument("--no-build", action="store_true", help="use the build as it is")
+    parser.add_argument("--no-web", action="store_true", help="leave out the web pages")
     options = parser.parse_args()
     if not options.no_build:
         build(options.build)
@@ -493,6 +517,8 @@ def main():
             window_roads(suite, xvfb.display, memory)
             window_rows = window_frame_rate(suite, xvfb.display)
         function_rows = functions(suite)
+        web_sections = None if options.no_web else web_pages(options.build, options.runs,
+                                                              options.idle)
     finally:
         xvfb.close()
         shutil.rmtree(suite.work, ignore_errors=True)
@@ -506,9 +532,11 @@ def main():
         ("headless whole runs (instructions: callgrind)", run_rows),
         ("window drawing", window_rows),
         ("functions (Google Benchmark, CPU time)", function_rows),
-    ])
+    ] + (web_sections or []))
     if not xvfb.display:
         print("\n(no Xvfb: the window rows are missing)")
+    if web_sections is None and not options.no_web:
+        print("\n(no emscripten, Node, Chromium or tests/web/node_modules: the web rows are missing)")
     return 0
 
 

@@ -14,7 +14,8 @@ var LabPage = (function () {
   class Screen {
     constructor(canvas) {
       this.canvas = canvas;
-      this.ctx = canvas.getContext('2d', { alpha: false });
+      // Desynchronized: drawn straight to the screen, so a blink costs the compositor little.
+      this.ctx = canvas.getContext('2d', { alpha: false, desynchronized: true });
       this.image = this.ctx.createImageData(W, H);
       this.rgba = new Uint32Array(this.image.data.buffer);
       this.indices = new Uint8Array(W * H);
@@ -260,7 +261,8 @@ var LabPage = (function () {
   const page = {
     state: 'loading',   // loading, running, ended
     exitStatus: null,
-    firstScreenMs: null,
+    firstScreenMs: null,  // from the start of the run
+    firstScreenAt: null,  // from the start of loading the page
     keyWaits: 0,        // waits for a key so far in this run
     onWait: null,
     factor: 1,
@@ -354,7 +356,10 @@ var LabPage = (function () {
         show: (frame) => {
           if (number !== runNumber) return;
           screen.show(frame);
-          if (page.firstScreenMs === null) page.firstScreenMs = performance.now() - started;
+          if (page.firstScreenMs === null) {
+            page.firstScreenMs = performance.now() - started;
+            page.firstScreenAt = performance.now();  // since the page began to load
+          }
         },
         nextKey: (timeoutMs) => {
           if (timeoutMs === null) ++page.keyWaits;

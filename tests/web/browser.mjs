@@ -29,7 +29,7 @@ export async function launch() {
   const args = [
     '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    `--user-data-dir=${profile}`, '--window-size=1400,900',
+    `--user-data-dir=${profile}`, '--window-size=' + (process.env.LAB_WINDOW_SIZE || '1400,900'),
   ];
   // Chromium's sandbox refuses to start as root; anyone else keeps it.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
