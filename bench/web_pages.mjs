@@ -118,14 +118,19 @@ row(section, 'a bare canvas changing one cell 7.5 times a second (floor)',
     (await browserCpu(bareCanvas(7.5), still)).toFixed(2), '', 'Chromium\'s own cost of the frames');
 row(section, 'a bare canvas changing one cell 30 times a second (floor)',
     (await browserCpu(bareCanvas(30), still)).toFixed(2), '', 'Chromium\'s own cost of the frames');
+const menu = await browserCpu(`${server.url}linklab.html?clock=36000&keys=${encodeURIComponent('{Enter}tofe{Enter}')}`,
+                              (page) => page.evaluate(() => LabPage.idle()));
+row(section, 'linklab: waits for a key (menu, nothing blinks)', menu.toFixed(2),
+    `≤ ${(empty + 0.5).toFixed(2)}`, 'floor + 0.5');
 const waiting = await browserCpu(`${server.url}linklab.html?clock=36000`,
                                  (page) => page.evaluate(() => LabPage.idle()));
 row(section, 'linklab: waits for a key (line input, cursor blinking)', waiting.toFixed(2),
-    `≤ ${(empty + 0.5).toFixed(2)}`, 'floor + 0.5');
+    `≤ ${(empty + 0.5).toFixed(2)}`, 'floor + 0.5; the blinking cursor costs as the bare canvas at 7.5/s');
 const plot = encodeURIComponent('{Enter}tofe{Enter}{Space}{Enter}1{Enter}1{Enter}x');
 const hints = await browserCpu(`${server.url}linklab.html?clock=36000&keys=${plot}`,
                                () => new Promise((r) => setTimeout(r, 1500)));
-row(section, 'linklab: plot key loop, cycling hints', hints.toFixed(2), '≤ 2', 'polls a key every 1/30 s');
+row(section, 'linklab: plot key loop, cycling hints', hints.toFixed(2), '≤ 2',
+    'the hints change colour at each poll, 30 a second: compare the bare canvas at 30/s');
 
 await browser.close();
 await server.close();
