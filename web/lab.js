@@ -154,11 +154,9 @@ var LabPage = (function () {
     constructor() {
       this.queue = [];
       this.waiter = null;
-      this.onFirstKey = null;
     }
 
     push(text) {
-      if (this.onFirstKey) { this.onFirstKey(); this.onFirstKey = null; }
       if (this.waiter) {
         const w = this.waiter;
         this.waiter = null;
@@ -183,7 +181,6 @@ var LabPage = (function () {
           w.timer = setTimeout(() => { if (this.waiter === w) this.waiter = null; resolve(null); },
                                timeoutMs);
         this.waiter = w;
-        if (LabPage.onWait) LabPage.onWait();
       });
     }
 
@@ -264,7 +261,6 @@ var LabPage = (function () {
     firstScreenMs: null,  // from the start of the run
     firstScreenAt: null,  // from the start of loading the page
     keyWaits: 0,        // waits for a key so far in this run
-    onWait: null,
     factor: 1,
     messages: [],       // what the program wrote on stderr
     start: start,
