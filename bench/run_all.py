@@ -439,7 +439,8 @@ def functions(suite):
 
 def build(build_dir):
     subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build_dir),
-                    "-DCMAKE_BUILD_TYPE=RelWithDebInfo"], check=True, stdout=subprocess.DEVNULL)
+                    "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DLAB_BENCH=ON", "-DLAB_TESTS=OFF"],
+                   check=True, stdout=subprocess.DEVNULL)
     jobs = ["-j", str(os.cpu_count() or 2)]
     subprocess.run(["cmake", "--build", str(build_dir), *jobs, "--target", "linklab", "detector",
                     "profile", "ncurses_floor", "peak_rss"], check=True, stdout=subprocess.DEVNULL)
