@@ -9,7 +9,7 @@
 
 #include "console/extended_decimal.h"
 #include "console/line_buffer.h"
-#include "tests/support/extended_values.h"
+#include "support/extended_values.h"
 
 #ifndef LAB_X87_LONG_DOUBLE
 #error "the hardware reference needs long double in the x87 format"

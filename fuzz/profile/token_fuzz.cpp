@@ -18,7 +18,7 @@
 #include "console/errors.h"
 #include "console/line_buffer.h"
 #include "console/real48.h"
-#include "tests/support/extended_values.h"
+#include "support/extended_values.h"
 
 #ifndef LAB_X87_LONG_DOUBLE
 #error "the reference readings need long double in the x87 format"

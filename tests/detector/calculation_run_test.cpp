@@ -156,7 +156,7 @@ TEST(Calculation, FullRunShowsEveryPageWithOurOwnNumbersLayoutAndColours) {
                   .Ik1 = "2e-3"};
   const Calculation q = calculate(in);
   const DetectorRun r = run_detector(keys_for(in), generated_picture());
-  ASSERT_EQ(r.run.status, 0) << r.run.err;
+  ASSERT_EQ(r.result.status, 0) << r.result.err;
 
   const auto pages = expected_pages(in, q);
   std::size_t from = 0;
@@ -215,7 +215,7 @@ TEST(Calculation, EachArithmeticFailureEndsTheRunWithItsReportAndStatus) {
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.name);
     const DetectorRun r = run_detector(opening_keys + f.keys, generated_picture());
-    EXPECT_EQ(r.run.status, f.status) << r.run.err;
+    EXPECT_EQ(r.result.status, f.status) << r.result.err;
     const std::string report =
         "Error" + sixteen_digits(static_cast<float>(f.status)) + " at pgm-ctr:";
     ASSERT_EQ(r.screen.size(), 25u);
@@ -223,7 +223,7 @@ TEST(Calculation, EachArithmeticFailureEndsTheRunWithItsReportAndStatus) {
     std::string page_text = f.page_text;
     while (page_text.back() == ' ') page_text.pop_back();  // snapshots drop end blanks
     EXPECT_EQ(r.screen[f.page_row - 1], page_text);
-    EXPECT_NE(r.run.err.find(report), std::string::npos) << r.run.err;
+    EXPECT_NE(r.result.err.find(report), std::string::npos) << r.result.err;
   }
 }
 

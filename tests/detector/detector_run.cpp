@@ -7,74 +7,22 @@
 #include <cstring>
 #include <fstream>
 
-#include "console/screen.h"
-#include "support/png_image.h"
-
 namespace detector_test {
 namespace fs = std::filesystem;
 
 std::string generated_picture() { return e2e::read_file(DETECTOR_PICTURE); }
 
 DetectorRun run_detector(const std::string& keys, const std::optional<std::string>& picture) {
-  const fs::path dir = e2e::fresh_dir();
-  if (picture) {
-    std::ofstream out(dir / "shem.dat", std::ios::binary);
-    out << *picture;
-  }
+  static int count = 0;  // a folder of its own for each run of a test
+  const fs::path dir = e2e::fresh_dir("-" + std::to_string(++count));
+  if (picture) std::ofstream(dir / "shem.dat", std::ios::binary) << *picture;
   return run_detector_in(dir, keys);
 }
 
 DetectorRun run_detector_in(const std::filesystem::path& dir, const std::string& keys) {
-  DetectorRun r;
-  r.dir = dir;
-  e2e::RunOptions options;
-  options.cwd = r.dir;
-  r.run = e2e::run(DETECTOR_BIN,
-                   {"--display=none", "--keys=" + keys, "--snapshots=" + (r.dir / "shots").string(),
-                    "--screen=" + (r.dir / "screen.txt").string()},
-                   options);
-  r.shots = e2e::snapshots(r.dir / "shots");
-  r.screen = e2e::snapshot_text(r.dir / "screen");
-  return r;
-}
-
-std::string picture_file(int width, int height, const std::function<int(int, int)>& colour,
-                         std::optional<int> data_length, std::uint8_t signature) {
-  const int b = (width + 7) / 8;
-  std::string data;
-  auto word = [](std::string& s, int v) {
-    s.push_back(static_cast<char>(v & 0xFF));
-    s.push_back(static_cast<char>(v >> 8 & 0xFF));
-  };
-  word(data, width);
-  word(data, height);
-  for (int y = 0; y < height; ++y)
-    for (int plane = 3; plane >= 0; --plane)
-      for (int i = 0; i < b; ++i) {
-        int bits = 0;
-        for (int k = 0; k < 8 && i * 8 + k < width; ++k)
-          if (colour(i * 8 + k, y) >> plane & 1) bits |= 0x80 >> k;
-        data.push_back(static_cast<char>(bits));
-      }
-  std::string file(1, static_cast<char>(signature));
-  word(file, 0xA000);
-  word(file, 0);
-  word(file, data_length.value_or(static_cast<int>(data.size())));
-  return file + data;
-}
-
-Image read_png(const fs::path& base) {
-  Image image;
-  const e2e::RgbImage rgb = e2e::read_png(base.string() + ".png");
-  image.width = rgb.width;
-  image.height = rgb.height;
-  for (const std::uint32_t c : rgb.rgb) {
-    int index = -1;
-    for (int k = 0; k < 16; ++k)
-      if (con::pc_rgb(k) == c) index = k;
-    image.colour.push_back(index);
-  }
-  return image;
+  e2e::HeadlessOptions options;
+  options.dir = dir;
+  return e2e::run_headless(DETECTOR_BIN, keys, options);
 }
 
 std::string sixteen_digits(float value) {

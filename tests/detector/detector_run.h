@@ -1,25 +1,18 @@
 #pragma once
 // Whole runs of detector for the tests: a fresh working directory with a picture file, the
-// headless run, the snapshots it leaves, and small oracles of our own (picture files, the
-// sixteen-digit number format, the expected text screen of a page).
-#include <cstdint>
+// headless run, the snapshots it leaves, and small oracles of our own (the sixteen-digit number
+// format, the expected text screen of a page).
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "support/e2e.h"
+#include "support/headless_run.h"
 
 namespace detector_test {
 
 // What a run left behind.
-struct DetectorRun {
-  e2e::Run run;
-  std::filesystem::path dir;                 // the working directory
-  std::vector<std::filesystem::path> shots;  // snapshot bases, in order
-  std::vector<std::string> screen;           // the --screen file, 25 lines
-};
+using DetectorRun = e2e::HeadlessRun;
 
 // Runs detector headless with the keys in a fresh directory holding `picture` as shem.dat
 // (no file at all when it has no value).
@@ -28,20 +21,6 @@ DetectorRun run_detector(const std::string& keys, const std::optional<std::strin
 DetectorRun run_detector_in(const std::filesystem::path& dir, const std::string& keys);
 // The picture file the build generated.
 std::string generated_picture();
-
-// A "shem.dat" in the planar layout: colour(x, y) gives each pixel (0-15). `data_length`
-// overrides the header's data length; `signature` the first byte.
-std::string picture_file(int width, int height, const std::function<int(int, int)>& colour,
-                         std::optional<int> data_length = {}, std::uint8_t signature = 0xFD);
-
-// A 640 x 350 snapshot picture as colour indices of the standard PC palette (-1 for any other
-// colour); empty when the file is missing.
-struct Image {
-  int width = 0, height = 0;
-  std::vector<int> colour;
-  int at(int x, int y) const { return colour[static_cast<std::size_t>(y * width + x)]; }
-};
-Image read_png(const std::filesystem::path& base);
 
 // The sixteen-digit print format of the stored single value: sign position, digits, one blank.
 std::string sixteen_digits(float value);

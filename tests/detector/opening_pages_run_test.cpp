@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "detector_run.h"
+#include "support/image.h"
 
 namespace {
 
@@ -54,20 +55,25 @@ bool on_grid(int x, int y) {
 
 // The framed row of a diode-page picture, after checking that the frame is whole, that every
 // other grid pixel is in the grid colour and that no frame colour is left anywhere else; -1
-// when the picture is not one framed table.
-int framed_row(const Image& image) {
+// when the picture is not one framed table (a failure when there is no picture at all).
+int framed_row(const e2e::Image& image) {
+  if (image.width != 640 || image.height != 350) {
+    ADD_FAILURE() << "no 640 x 350 picture of the diode page (" << image.width << " x "
+                  << image.height << ")";
+    return -1;
+  }
   int framed = -1;
   for (int i = 0; i < 5; ++i) {
     bool whole = true;
     for (int y = 0; y < 350; ++y)
       for (int x = 0; x <= 120; ++x)
-        if (on_frame(i, x, y) && image.at(x, y) != frame) whole = false;
+        if (on_frame(i, x, y) && image.pc_colour(x, y) != frame) whole = false;
     if (whole) framed = framed < 0 ? i : -2;
   }
   if (framed < 0) return -1;
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {
-      const int c = image.at(x, y);
+      const int c = image.pc_colour(x, y);
       if (on_frame(framed, x, y)) continue;
       if (on_grid(x, y) ? c != grid : c == frame) return -1;
     }
@@ -76,7 +82,7 @@ int framed_row(const Image& image) {
 
 TEST(OpeningPages, TitlePageKeepsBothTitleLinesReadable) {
   const DetectorRun r = run_detector("", generated_picture());
-  EXPECT_EQ(r.run.status, 124);
+  EXPECT_EQ(r.result.status, 124);
   ASSERT_FALSE(r.shots.empty());
   const ExpectedScreen page = title_page();
   EXPECT_EQ(e2e::snapshot_text(r.shots[0]), page.lines())
@@ -98,13 +104,13 @@ TEST(OpeningPages, DiodeFrameFollowsTheArrowKeysWrappingAndIgnoresLetters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     const DetectorRun r = run_detector("{Enter}{Enter}" + c.keys, generated_picture());
-    EXPECT_EQ(r.run.status, 124) << r.run.err;  // the keys run out on the diode page
+    EXPECT_EQ(r.result.status, 124) << r.result.err;  // the keys run out on the diode page
     const ExpectedScreen page = diode_page();
     std::vector<int> frames;
     for (const auto& shot : r.shots) {
       if (e2e::snapshot_text(shot) != page.lines()) continue;
       EXPECT_EQ(e2e::snapshot_attr(shot), page.attributes());
-      frames.push_back(framed_row(read_png(shot)));
+      frames.push_back(framed_row(e2e::snapshot_png(shot)));
     }
     EXPECT_EQ(frames, c.frames);
   }

@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "console/console.h"
 #include "console/errors.h"
 #include "console/null_device.h"
 #include "detector/schematic.h"
-#include "detector_run.h"
+#include "detector_pictures.h"
+#include "support/files.h"
 
 namespace {
 
@@ -56,7 +58,10 @@ TEST(SchematicLoader, DataLengthLimitsWhatIsReadAndTheRestIsZero) {
 }
 
 TEST(SchematicLoader, MissingFileIsFileNotFound) {
-  EXPECT_EQ(detector::read_schematic_file(e2e::fresh_dir() / "shem.dat").error, 53);
+  EXPECT_EQ(detector::read_schematic_file(std::filesystem::path(testing::TempDir()) /
+                                          "no-such-folder" / "shem.dat")
+                .error,
+            53);
 }
 
 // A folder named shem.dat is no file, on every file system: ext4 reports a huge size for it

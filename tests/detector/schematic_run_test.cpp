@@ -2,11 +2,14 @@
 // that probe the reader's limits, each shown at (39, 18) or ending the run with its error.
 #include <gtest/gtest.h>
 
+#include "detector_pictures.h"
 #include "detector_run.h"
+#include "support/image.h"
 
 namespace {
 
 using namespace detector_test;
+using e2e::Image;
 
 // Our own reading of a picture file: pixel colours, bytes past the end of the file or past
 // the header's data length taken as zero.
@@ -47,9 +50,9 @@ void expect_shown(const Image& image, const Picture& p) {
     for (int x = 0; x < 640; ++x) {
       const bool inside = x >= 39 && x < 39 + p.width && y >= 18 && y < 18 + p.height;
       const int want = inside ? p.colour[static_cast<std::size_t>((y - 18) * p.width + x - 39)] : 0;
-      if (image.at(x, y) != want && ++wrong <= 5)
-        ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << image.at(x, y) << ", want "
-                      << want;
+      if (image.pc_colour(x, y) != want && ++wrong <= 5)
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << image.pc_colour(x, y)
+                      << ", want " << want;
     }
   EXPECT_EQ(wrong, 0);
 }
@@ -57,7 +60,7 @@ void expect_shown(const Image& image, const Picture& p) {
 // The schematic page is the second wait of the run: the title page's key has been read.
 const Image* schematic_screen(const DetectorRun& r, Image& image) {
   if (r.shots.size() < 2) return nullptr;
-  image = read_png(r.shots[1]);
+  image = e2e::snapshot_png(r.shots[1]);
   return &image;
 }
 
@@ -71,7 +74,7 @@ TEST(Schematic, GeneratedPictureFitsTheReaderAndShowsInItsOwnColours) {
   EXPECT_LE(18 + p.height, 350);
   EXPECT_EQ(file.size(), 7 + 4 + static_cast<std::size_t>(p.height) * 4 * ((p.width + 7) / 8));
   const DetectorRun r = run_detector("{Enter}", file);
-  EXPECT_EQ(r.run.status, 124) << r.run.err;
+  EXPECT_EQ(r.result.status, 124) << r.result.err;
   Image image;
   ASSERT_NE(schematic_screen(r, image), nullptr);
   expect_shown(image, p);
@@ -100,7 +103,7 @@ TEST(Schematic, PicturesAtTheEdgesOfTheScreenAndOfTheFileAreShown) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const DetectorRun r = run_detector("{Enter}", c.file);
-    EXPECT_EQ(r.run.status, 124) << r.run.err;
+    EXPECT_EQ(r.result.status, 124) << r.result.err;
     Image image;
     ASSERT_NE(schematic_screen(r, image), nullptr);
     expect_shown(image, decode(c.file));
@@ -131,12 +134,12 @@ TEST(Schematic, FilesTheReaderRefusesEndTheRunWithTheirErrors) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const DetectorRun r = run_detector("{Enter}", c.file);
-    EXPECT_EQ(r.run.status, c.status) << r.run.err;
+    EXPECT_EQ(r.result.status, c.status) << r.result.err;
     const std::string report =
         "Error" + sixteen_digits(static_cast<float>(c.status)) + " at pgm-ctr:";
     ASSERT_EQ(r.screen.size(), 25u);
     EXPECT_EQ(r.screen[0].rfind(report, 0), 0u) << r.screen[0];  // on the cleared screen
-    EXPECT_NE(r.run.err.find(report), std::string::npos) << r.run.err;
+    EXPECT_NE(r.result.err.find(report), std::string::npos) << r.result.err;
   }
 }
 
@@ -144,11 +147,11 @@ TEST(Schematic, AFolderNamedShemDatEndsTheRunWithFileNotFound) {
   const auto dir = e2e::fresh_dir();
   std::filesystem::create_directory(dir / "shem.dat");
   const DetectorRun r = run_detector_in(dir, "{Enter}");
-  EXPECT_EQ(r.run.status, 53) << r.run.err;
+  EXPECT_EQ(r.result.status, 53) << r.result.err;
   const std::string report = "Error" + sixteen_digits(53) + " at pgm-ctr:";
   ASSERT_EQ(r.screen.size(), 25u);
   EXPECT_EQ(r.screen[0].rfind(report, 0), 0u) << r.screen[0];
-  EXPECT_NE(r.run.err.find(report), std::string::npos) << r.run.err;
+  EXPECT_NE(r.result.err.find(report), std::string::npos) << r.result.err;
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include <sstream>
 
 #include "console/cp866.h"
-#include "support/e2e.h"
+#include "support/process.h"
+#include "support/requirements.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -29,7 +30,7 @@ std::vector<std::u32string> pane_rows(const std::string& utf8) {
 bool is_braille(char32_t c) { return c >= 0x2800 && c <= 0x28FF; }
 
 TEST(TerminalBrailleTmux, PlotShowsTheCurveInBrailleAndTheCaptionsAsText) {
-  if (system("command -v tmux > /dev/null") != 0) GTEST_SKIP() << "tmux is not installed";
+  LAB_REQUIRE(tmux::available(), tmux::missing);
   tmux::Session s("env SDL_AUDIODRIVER=dummy " + kToStepPlot, e2e::fresh_dir());
   ASSERT_TRUE(s.wait_for("T0\n")) << s.screen();
   ASSERT_TRUE(s.wait_for("'+','-' - ")) << s.screen();

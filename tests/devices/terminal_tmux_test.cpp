@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "support/e2e.h"
+#include "support/process.h"
+#include "support/requirements.h"
 #include "support/tmux_session.h"
 
 namespace {
@@ -27,9 +28,7 @@ std::string probe(const std::string& env = "") {
 
 class TerminalTmux : public testing::Test {
  protected:
-  void SetUp() override {
-    if (system("command -v tmux > /dev/null") != 0) GTEST_SKIP() << "tmux is not installed";
-  }
+  void SetUp() override { LAB_REQUIRE(tmux::available(), tmux::missing); }
   std::filesystem::path dir_ = e2e::fresh_dir();
 };
 

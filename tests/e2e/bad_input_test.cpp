@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "console/cp866.h"
-#include "detector/detector_run.h"
-#include "linklab/linklab_run.h"
-#include "linklab/oracle.h"
-#include "linklab/screen_texts.h"
-#include "profile/profile_oracle.h"
-#include "support/e2e.h"
+#include "detector_test/detector_run.h"
+#include "linklab_test/linklab_run.h"
+#include "linklab_test/oracle.h"
+#include "linklab_test/screen_texts.h"
+#include "profile_test/profile_oracle.h"
+#include "support/headless_run.h"
 
 namespace {
 
@@ -342,13 +342,13 @@ TEST_P(DetectorBadInput, OnlyDefinedOutcomes) {
     const auto r = detector_test::run_detector(keys, detector_test::generated_picture());
     expect_sound_screens(r.dir);
     const int error = detector_error(at, input.number);
-    EXPECT_EQ(r.run.status, error);
+    EXPECT_EQ(r.result.status, error);
     if (error) {
       expect_report(
-          r.run, r.screen,
+          r.result, r.screen,
           "Error" + detector_test::sixteen_digits(static_cast<float>(error)) + " at pgm-ctr:");
     } else {
-      EXPECT_EQ(r.run.err, "");
+      EXPECT_EQ(r.result.err, "");
     }
   }
 }
@@ -429,9 +429,7 @@ std::vector<std::string> lines_after(int step, double v) {
 }
 
 // The refusals of an answer that cannot be used.
-const std::string too_many_elements = "Элементов не может быть больше 10, введите количество снова";
-const std::string too_many_curves = "Кривых не может быть больше 10, введите количество снова";
-const std::string zero_radius = "Радиус не может быть равен 0, введите радиус снова";
+using oracle::too_many_curves, oracle::too_many_elements, oracle::zero_radius;
 
 struct ProfilePrompt {
   const char* what;
@@ -459,16 +457,13 @@ TEST_P(ProfileBadInput, OnlyDefinedOutcomes) {
   }
   for (const BadInput& input : bad_inputs) {
     SCOPED_TRACE(input.what);
-    const auto dir = e2e::fresh_dir(name_of(input.what));
-    e2e::RunOptions options;
-    options.cwd = dir;
-    const auto run = e2e::run(
-        PROFILE_BIN,
-        {"--display=none", "--keys=" + keys + input.keys + "{Enter}",
-         "--snapshots=" + (dir / "shots").string(), "--screen=" + (dir / "screen.txt").string()},
-        options);
+    e2e::HeadlessOptions options;
+    options.dir = e2e::fresh_dir(name_of(input.what));
+    const auto headless = e2e::run_headless(PROFILE_BIN, keys + input.keys + "{Enter}", options);
+    const e2e::Run& run = headless.result;
+    const auto& dir = headless.dir;
     expect_sound_screens(dir);
-    const auto screen = written_rows(e2e::snapshot_text(dir / "screen"));
+    const auto screen = written_rows(headless.screen);
     ASSERT_FALSE(screen.empty());
     // The prompt's rows with the line as typed (126 characters at most).
     const auto answered = oracle::wrapped(prompt_at(step) + first_chars(shown(input), 126));

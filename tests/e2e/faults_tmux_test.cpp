@@ -19,9 +19,10 @@
 #include <thread>
 
 #include "console/cp866.h"
+#include "profile_test/profile_oracle.h"
+#include "support/process.h"
+#include "support/requirements.h"
 #include "support/tmux_session.h"
-#include "profile/profile_oracle.h"
-#include "support/e2e.h"
 
 namespace {
 
@@ -78,8 +79,6 @@ const std::pair<Fault, const char*> faults[] = {{Fault::ctrl_c, "Ctrl+C"},
                                                 {Fault::sighup, "SIGHUP"},
                                                 {Fault::pane_killed, "pane killed"},
                                                 {Fault::resized, "resized"}};
-
-bool has_tmux() { return system("command -v tmux > /dev/null") == 0; }
 
 // Whether the process has ended (gone, or a zombie nobody reaps).
 bool ended(pid_t pid) {
@@ -156,7 +155,7 @@ void fault_at_the_wait(const Program& p, Fault fault, const fs::path& dir) {
 }
 
 void faults_at_the_wait(const Program& p) {
-  if (!has_tmux()) GTEST_SKIP() << "tmux is not installed";
+  LAB_REQUIRE(tmux::available(), tmux::missing);
   for (const auto& [fault, what] : faults) {
     SCOPED_TRACE(what);
     fault_at_the_wait(p, fault, e2e::fresh_dir(std::to_string(static_cast<int>(fault))));
@@ -169,7 +168,7 @@ TEST(FaultAtAWait, Profile) { faults_at_the_wait(programs[2]); }
 
 // profile in filter use from a terminal: stdout is the terminal, stdin is not.
 TEST(ProfileStdinClosed, AtTheStartAndInTheMiddleOfTheDialogue) {
-  if (!has_tmux()) GTEST_SKIP() << "tmux is not installed";
+  LAB_REQUIRE(tmux::available(), tmux::missing);
   {
     const fs::path dir = e2e::fresh_dir("-null");
     tmux::Session s(std::string(PROFILE_BIN) + " < /dev/null 2> err", dir);

@@ -5,20 +5,11 @@
 #include <cctype>
 #include <fstream>
 
-#include "support/e2e.h"
+#include "support/headless_run.h"
 
 namespace {
 
 const std::string demo = DEMO_BIN;
-
-e2e::Run headless(const std::string& keys, const std::filesystem::path& dir,
-                  std::vector<std::string> extra = {}) {
-  std::vector<std::string> args{"--display=none", "--keys=" + keys,
-                                "--snapshots=" + (dir / "shots").string(),
-                                "--screen=" + (dir / "screen.txt").string()};
-  args.insert(args.end(), extra.begin(), extra.end());
-  return e2e::run(demo, args);
-}
 
 TEST(RunContract, RefusedCommandLinesExitTwoWithUsage) {
   const std::vector<std::vector<std::string>> refused = {
@@ -79,33 +70,30 @@ TEST(RunContract, NoTerminalNoDisplayIsRefusedNamingHeadless) {
 }
 
 TEST(RunContract, KeysRunningOutEndWith124AfterTheSnapshotOfThatWait) {
-  const auto dir = e2e::fresh_dir();
-  const auto r = headless("Ивак{Backspace}н", dir);
-  EXPECT_EQ(r.status, 124);
-  EXPECT_NE(r.err.find("keys ran out"), std::string::npos);
-  const auto shots = e2e::snapshots(dir / "shots");
-  ASSERT_EQ(shots.size(), 1u);  // the line input, once its prompt is written
-  const auto text = e2e::snapshot_text(shots[0]);
+  const auto run = e2e::run_headless(demo, "Ивак{Backspace}н");
+  EXPECT_EQ(run.result.status, 124);
+  EXPECT_NE(run.result.err.find("keys ran out"), std::string::npos);
+  ASSERT_EQ(run.shots.size(), 1u);  // the line input, once its prompt is written
+  const auto text = run.text(0);
   ASSERT_EQ(text.size(), 25u);
   EXPECT_EQ(text[0], "┌──────────┐");
   EXPECT_EQ(text[3], "Имя ?");  // blanks at the end of a line are dropped
   // The last screen shows the line as typed, with Backspace applied.
-  const auto screen = e2e::read_file(dir / "screen.txt");
-  EXPECT_NE(screen.find("Имя ? Иван"), std::string::npos) << screen;
+  ASSERT_EQ(run.screen.size(), 25u);
+  EXPECT_EQ(run.screen[3], "Имя ? Иван");
 }
 
 TEST(RunContract, SnapshotsFollowTheWaitsAndSkipUnchangedScreens) {
-  const auto dir = e2e::fresh_dir();
-  const auto r = headless("Ян{Enter}12.5abc{Enter}g{Up}x{Up}{Enter}q", dir);
-  EXPECT_EQ(r.status, 0) << r.err;
-  const auto shots = e2e::snapshots(dir / "shots");
+  const auto run = e2e::run_headless(demo, "Ян{Enter}12.5abc{Enter}g{Up}x{Up}{Enter}q");
+  EXPECT_EQ(run.result.status, 0) << run.result.err;
+  const auto& shots = run.shots;
   // name input, number input, read_keys, first poll, poll after "^", poll after second "^",
   // delay (text screen again), and the last read_keys after "Конец" (the tune shows the same
   // screen as the delay and is skipped).
   ASSERT_EQ(shots.size(), 8u);
-  EXPECT_EQ(e2e::snapshot_text(shots[2])[6], " 12.5");
-  EXPECT_EQ(e2e::snapshot_text(shots[2])[5], "Число? 12.5abc");
-  const auto attr = e2e::snapshot_attr(shots[0]);
+  EXPECT_EQ(run.text(2)[6], " 12.5");
+  EXPECT_EQ(run.text(2)[5], "Число? 12.5abc");
+  const auto attr = run.attr(0);
   ASSERT_EQ(attr.size(), 25u);
   ASSERT_EQ(attr[0].size(), 80u);
   EXPECT_EQ(attr[0][0], 0x17);    // light grey on blue
@@ -113,27 +101,24 @@ TEST(RunContract, SnapshotsFollowTheWaitsAndSkipUnchangedScreens) {
   // Graphics snapshots carry a PNG; text ones do not.
   EXPECT_FALSE(std::filesystem::exists(shots[2].string() + ".png"));
   EXPECT_TRUE(std::filesystem::exists(shots[3].string() + ".png"));
-  EXPECT_EQ(e2e::snapshot_text(shots[3])[2], " H(T0)");
-  EXPECT_EQ(e2e::snapshot_text(shots[5])[2], " H(T0)^^");
-  EXPECT_EQ(e2e::snapshot_attr(shots[3])[2][1], 0x0F);  // text colour 15, background 0
-  EXPECT_EQ(e2e::snapshot_attr(shots[3])[0][0], 0x07);  // unwritten
-  const auto last = e2e::snapshot_text(shots.back());
-  EXPECT_EQ(last[0], "Конец");
+  EXPECT_EQ(run.text(3)[2], " H(T0)");
+  EXPECT_EQ(run.text(5)[2], " H(T0)^^");
+  EXPECT_EQ(run.attr(3)[2][1], 0x0F);  // text colour 15, background 0
+  EXPECT_EQ(run.attr(3)[0][0], 0x07);  // unwritten
+  EXPECT_EQ(run.text(shots.size() - 1)[0], "Конец");
 }
 
 TEST(RunContract, RunTimeErrorIsReportedOnScreenAndStderrWithItsNumberAsStatus) {
-  const auto dir = e2e::fresh_dir();
-  const auto r = headless("{Enter}11{Enter}", dir);
-  EXPECT_EQ(r.status, 11);
-  EXPECT_EQ(r.err.rfind("Error 11  at pgm-ctr: ", 0), 0u) << r.err;
-  const auto screen = e2e::read_file(dir / "screen.txt");
+  const auto run = e2e::run_headless(demo, "{Enter}11{Enter}");
+  EXPECT_EQ(run.result.status, 11);
+  EXPECT_EQ(run.result.err.rfind("Error 11  at pgm-ctr: ", 0), 0u) << run.result.err;
+  const auto screen = e2e::read_file(run.dir / "screen.txt");
   EXPECT_NE(screen.find("\nError 11  at pgm-ctr: "), std::string::npos) << screen;
 }
 
 TEST(RunContract, CtrlBreakEndsWith255) {
-  const auto dir = e2e::fresh_dir();
-  EXPECT_EQ(headless("ab{Ctrl+C}", dir).status, 255);
-  EXPECT_EQ(headless("{Enter}1{Enter}{Ctrl+Break}", dir).status, 255);
+  EXPECT_EQ(e2e::run_headless(demo, "ab{Ctrl+C}").result.status, 255);
+  EXPECT_EQ(e2e::run_headless(demo, "{Enter}1{Enter}{Ctrl+Break}").result.status, 255);
 }
 
 TEST(RunContract, KeysFileIgnoresLineBreaksAndClosedStdioIsHarmless) {

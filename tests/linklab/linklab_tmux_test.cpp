@@ -2,16 +2,17 @@
 // screen, as the pane shows them.
 #include <gtest/gtest.h>
 
-#include "support/tmux_session.h"
 #include "linklab_run.h"
 #include "screen_texts.h"
+#include "support/requirements.h"
+#include "support/tmux_session.h"
 
 namespace {
 
 using namespace linklab_test;
 
 TEST(LinklabTmux, MenuTablesAndErrorScreen) {
-  if (system("command -v tmux > /dev/null") != 0) GTEST_SKIP() << "tmux is not installed";
+  LAB_REQUIRE(tmux::available(), tmux::missing);
   tmux::Session s(std::string("env LINKLAB_INSTRUCTOR_NAME=tofe SDL_AUDIODRIVER=dummy ") +
                       LINKLAB_BIN + " --display=terminal",
                   e2e::fresh_dir());

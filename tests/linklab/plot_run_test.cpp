@@ -10,10 +10,12 @@
 #include "linklab_run.h"
 #include "oracle.h"
 #include "screen_texts.h"
+#include "support/image.h"
 
 namespace {
 
 using namespace linklab_test;
+using e2e::Image;
 
 struct Region {
   int x0, y0, x1, y1;  // inclusive
@@ -118,7 +120,7 @@ TEST(LinklabPlots, EachCurveMatchesItsSamples) {
       const std::string name = what + (amplitude ? " amplitude" : " step");
       const auto points = plot_points(c.link, amplitude);
       EXPECT_EQ(points.size(), amplitude ? c.amplitude_points : c.step_points) << name;
-      const Image image = read_png(run.shots[shots[plot]]);
+      const Image image = e2e::snapshot_png(run.shots[shots[plot]]);
       expect_curve(image, points, white, name);
       expect_axes(image, white, name);
       expect_captions(run.text(shots[plot]), amplitude, name);
@@ -156,11 +158,11 @@ TEST(LinklabPlots, OtherKeysLeaveThePlotWhileTheHintsCycle) {
   const auto shots = pictures(run);
   ASSERT_EQ(shots.size(), 6u);  // five polls on the step plot, one on the amplitude plot
   const int colours[] = {1, 2, 3, 1, 2};
-  const Image first = read_png(run.shots[shots[0]]);
+  const Image first = e2e::snapshot_png(run.shots[shots[0]]);
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(run.attr(shots[i])[21][39], colours[i]) << i;
     EXPECT_EQ(run.attr(shots[i])[22][39], colours[i]) << i;
-    const Image image = read_png(run.shots[shots[i]]);
+    const Image image = e2e::snapshot_png(run.shots[shots[i]]);
     EXPECT_TRUE(std::equal(image.rgb.begin(), image.rgb.begin() + 294 * 640, first.rgb.begin()))
         << i;
   }
@@ -190,7 +192,7 @@ TEST(LinklabPlots, PlusAndMinusRedrawInLightGreyAndEachPlotStartsAtScaleOne) {
     const auto shots = pictures(run);
     ASSERT_EQ(shots.size(), c.scales.size() + 1) << what;
     for (std::size_t i = 0; i < c.scales.size(); ++i) {
-      const Image image = read_png(run.shots[shots[i]]);
+      const Image image = e2e::snapshot_png(run.shots[shots[i]]);
       const std::uint32_t colour = i == 0 ? white : light_grey;
       const std::string name = what + " snapshot " + std::to_string(i);
       expect_curve(image, plot_points(c.link, false, scale_after(c.scales[i])), colour, name);
@@ -207,7 +209,7 @@ TEST(LinklabPlots, PlusAndMinusRedrawInLightGreyAndEachPlotStartsAtScaleOne) {
     if (c.scales.back() == -11) {
       EXPECT_EQ(plot_points(c.link, false, scale_after(-11)).back().y, 208) << what;
     }
-    const Image amplitude = read_png(run.shots[shots.back()]);
+    const Image amplitude = e2e::snapshot_png(run.shots[shots.back()]);
     expect_curve(amplitude, plot_points(c.link, true), white, what + " amplitude");
   }
 }

@@ -18,6 +18,9 @@ need() {
   command -v "$1" >/dev/null && return 0
   if [ "${CI:-}" = true ]; then echo "FAIL: $1 is not installed" >&2; exit 1; fi
   echo "SKIP: $1 is not installed" >&2
+  if [ -n "${LAB_SKIP_LOG:-}" ]; then
+    printf 'InstallHeadless\t%s is not installed\n' "$1" >>"$LAB_SKIP_LOG"
+  fi
   exit 77
 }
 need man

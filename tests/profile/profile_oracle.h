@@ -32,6 +32,11 @@ inline const std::string i2_file = "Его уклон I2=";
 inline const std::string fails = "-й элемент не спрямляется";
 inline const std::string question_1 = "Вы будете спрямлять ";
 inline const std::string question_2 = "-й участок?(2-да, 1-нет)";
+inline const std::string too_many_elements =
+    "Элементов не может быть больше 10, введите количество снова";
+inline const std::string too_many_curves =
+    "Кривых не может быть больше 10, введите количество снова";
+inline const std::string zero_radius = "Радиус не может быть равен 0, введите радиус снова";
 
 struct Transcript {
   std::vector<std::string> rows;  // complete rows, UTF-8, as written

@@ -14,7 +14,8 @@
 
 #include "console/cp866.h"
 #include "profile_oracle.h"
-#include "support/e2e.h"
+#include "support/headless_run.h"
+#include "support/requirements.h"
 
 namespace {
 
@@ -30,10 +31,9 @@ e2e::RunOptions in_dir(const fs::path& dir) {
 }
 
 e2e::Run headless(const fs::path& dir, const std::string& keys) {
-  return e2e::run(profile_bin,
-                  {"--display=none", "--keys=" + keys, "--snapshots=" + (dir / "shots").string(),
-                   "--screen=" + (dir / "screen.txt").string()},
-                  in_dir(dir));
+  e2e::HeadlessOptions options;
+  options.dir = dir;
+  return e2e::run_headless(profile_bin, keys, options).result;
 }
 
 e2e::Run filter(const fs::path& dir, const std::string& input) {
@@ -366,7 +366,8 @@ TEST(ProfileRun, AResultsFileThatCannotBeWrittenStopsTheRun) {
   fs::permissions(dir / "rezalt1",
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   if (geteuid() == 0) {
-    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to drop root";
+    LAB_REQUIRE(access("/usr/bin/setpriv", X_OK) == 0,
+                "setpriv (util-linux) is missing to drop root");
     fs::permissions(dir, fs::perms::all);
     std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups"};
     for (const auto& part : e2e::program_command(profile_bin)) args.push_back(part);

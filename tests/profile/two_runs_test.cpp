@@ -13,7 +13,7 @@
 
 #include "console/cp866.h"
 #include "profile_oracle.h"
-#include "support/e2e.h"
+#include "support/process.h"
 
 namespace {
 

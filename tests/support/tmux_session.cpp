@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-#include "support/e2e.h"
+#include "process.h"
 
 namespace tmux {
 namespace {
@@ -32,6 +32,8 @@ bool poll_until(Check check, std::chrono::seconds limit = 10s) {
 }
 
 }  // namespace
+
+bool available() { return !e2e::find_program("tmux").empty(); }
 
 Session::Session(const std::string& command, const std::filesystem::path& dir) : dir_(dir) {
   const auto* test = testing::UnitTest::GetInstance()->current_test_info();

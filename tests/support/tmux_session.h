@@ -10,6 +10,11 @@
 
 namespace tmux {
 
+// Whether tmux is installed.
+bool available();
+// The reason a test that needs tmux gives when it is not.
+inline constexpr const char* missing = "tmux is not installed";
+
 class Session {
  public:
   // Runs `command` with sh in `dir`, wrapped so that `stty -g` is written to dir/before and

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/e2e.h"
+#include "support/headless_run.h"
 
 namespace {
 
@@ -103,15 +103,13 @@ struct Outcome {
 
 Outcome run_profile(const std::string& keys, bool native, const fs::path& dir) {
   fs::remove_all(dir);
-  fs::create_directories(dir);
-  e2e::RunOptions options;
-  options.cwd = dir;
+  e2e::HeadlessOptions options;
+  options.dir = dir;
+  options.screen = false;
   options.native = native;
-  const auto r = e2e::run(
-      profile_bin, {"--display=none", "--keys=" + keys, "--snapshots=" + (dir / "shots").string()},
-      options);
-  Outcome o{r.status, {}, e2e::read_file(dir / "rezalt1")};
-  for (const auto& shot : e2e::snapshots(dir / "shots"))
+  const auto run = e2e::run_headless(profile_bin, keys, options);
+  Outcome o{run.result.status, {}, e2e::read_file(dir / "rezalt1")};
+  for (const auto& shot : run.shots)
     o.screens.push_back(e2e::read_file(shot.string() + ".txt") +
                         e2e::read_file(shot.string() + ".attr"));
   return o;

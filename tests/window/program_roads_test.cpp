@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "linklab/screen_texts.h"
+#include "linklab_test/screen_texts.h"
 #include "tones.h"
 #include "window_fixture.h"
 
@@ -59,8 +59,7 @@ TEST_F(Window, DetectorSchematicShowsItsHeadlessSnapshot) {
 
   start(detector, {}, row_of(shots[0], 3));
   key("Return");
-  for (int i = 0; i < 300 && e2e::snapshots(dir_ / "shots").size() < 2; ++i)
-    std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(wait_for_shots([&] { return window_shots().size() >= 2; }));
   expect_window_shows(snapshot_picture(shots[1]), "the schematic");
 
   e2e::run(close_window, {window_}, x_options());
@@ -129,11 +128,10 @@ TEST_F(Window, LinklabAdmissionSoundsTheRisingTune) {
   std::set<int> answered;  // the five questions drawn are all different
   for (int n = 0; n < 5; ++n) {
     int k = 0;
-    for (int i = 0; i < 300; ++i) {
+    wait_for_shots([&] {
       k = question_shown(dir_ / "shots");
-      if (k != 0 && !answered.contains(k)) break;
-      std::this_thread::sleep_for(100ms);
-    }
+      return k != 0 && !answered.contains(k);
+    });
     ASSERT_TRUE(k != 0 && !answered.contains(k)) << "question " << n + 1 << " did not appear";
     answered.insert(k);
     type(right_answers[k - 1]);

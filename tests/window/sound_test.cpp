@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "support/e2e.h"
+#include "support/process.h"
 #include "tones.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/e2e.h"
+#include "support/process.h"
 
 namespace tones {
 

@@ -1,7 +1,8 @@
 #pragma once
 // The fixture of the window tests: a private Xvfb, programs started in the window with keys
-// sent by xdotool, screenshots taken with ImageMagick, and the headless pictures they are
-// compared with.
+// sent by xdotool, screenshots taken with ImageMagick's import, and the headless pictures they
+// are compared with.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,48 +10,43 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <thread>
 
 #include "console/cp866.h"
 #include "console/screen.h"
-#include "support/e2e.h"
+#include "support/headless_run.h"
+#include "support/image.h"
+#include "support/requirements.h"
 
 namespace window_test {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using e2e::Image;
 
 inline const std::string demo = DEMO_BIN;
 inline const std::string close_window = CLOSE_WINDOW_BIN;
+inline const std::string wait_window = WAIT_WINDOW_BIN;
 
-inline std::string find_program(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const fs::path p = fs::path(dir) / name;
-    if (!dir.empty() && access(p.c_str(), X_OK) == 0) return p.string();
-  }
-  return {};
-}
-
-// An X server of our own for the tests of this suite, on a display number it picks itself.
+// An X server of our own for the tests of this suite, on a free display number it picks
+// itself (-displayfd), whatever other servers hold.
 class Xserver {
  public:
-  bool start() {
-    const std::string xvfb = find_program("Xvfb");
-    if (xvfb.empty()) return false;
+  // Empty when the server runs, else why it does not.
+  std::string start() {
+    const std::string xvfb = e2e::find_program("Xvfb");
     int fds[2];
-    if (pipe(fds) != 0) return false;
+    if (pipe2(fds, O_CLOEXEC) != 0) return "no pipe for Xvfb";
     pid_ = fork();
     if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+      const int fd = dup(fds[1]);  // without close-on-exec
+      const std::string number = std::to_string(fd);
+      execl(xvfb.c_str(), "Xvfb", "-displayfd", number.c_str(), "-screen", "0", "1280x1024x24",
             "-nolisten", "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -59,9 +55,12 @@ class Xserver {
     char c;
     while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     close(fds[0]);
-    if (number.empty()) return false;
+    if (number.empty()) {
+      stop();
+      return "Xvfb ended without a display";
+    }
     display_ = ":" + number;
-    return true;
+    return {};
   }
   void stop() {
     if (pid_ > 0) {
@@ -77,40 +76,11 @@ class Xserver {
   std::string display_;
 };
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> rgb;  // 0xRRGGBB
-};
-
-// A binary PPM (P6, 8 bits) as ImageMagick writes it.
-inline std::optional<Image> parse_ppm(const std::string& data) {
-  std::istringstream in(data);
-  std::string magic;
-  int maxval = 0;
-  Image img;
-  in >> magic >> img.width >> img.height >> maxval;
-  if (magic != "P6" || maxval != 255 || img.width <= 0 || img.height <= 0) return std::nullopt;
-  in.get();
-  const std::size_t count = static_cast<std::size_t>(img.width) * img.height;
-  std::string bytes(count * 3, '\0');
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
-  img.rgb.resize(count);
-  for (std::size_t i = 0; i < count; ++i)
-    img.rgb[i] = static_cast<std::uint8_t>(bytes[3 * i]) << 16 |
-                 static_cast<std::uint8_t>(bytes[3 * i + 1]) << 8 |
-                 static_cast<std::uint8_t>(bytes[3 * i + 2]);
-  return img;
-}
-
 // The 640 x 350 picture of a headless snapshot: its PNG in the graphics mode, else its cells
 // drawn through the font by the code the snapshots use.
 inline Image snapshot_picture(const fs::path& base) {
+  if (fs::exists(base.string() + ".png")) return e2e::snapshot_png(base);
   Image img{con::Screen::width, con::Screen::height, {}};
-  if (fs::exists(base.string() + ".png")) {
-    const auto r =
-        e2e::run(find_program("convert"), {base.string() + ".png", "-depth", "8", "ppm:-"});
-    return parse_ppm(r.out).value_or(img);
-  }
   std::map<char32_t, std::uint8_t> byte_of;
   for (int b = 255; b >= 0; --b) byte_of[con::cp866_glyph(static_cast<std::uint8_t>(b))] = b;
   con::Screen screen;
@@ -143,29 +113,23 @@ inline Image as_window_shows(const Image& source, int width, int height) {
   return img;
 }
 
-// Where two pictures of the same size first differ, as text (empty when they are the same).
-inline std::string first_difference(const Image& a, const Image& b) {
-  if (a.width != b.width || a.height != b.height)
-    return std::to_string(a.width) + "x" + std::to_string(a.height) + " against " +
-           std::to_string(b.width) + "x" + std::to_string(b.height);
-  for (std::size_t i = 0; i < a.rgb.size(); ++i)
-    if (a.rgb[i] != b.rgb[i]) {
-      char where[96];
-      std::snprintf(where, sizeof where, "pixel (%zu, %zu): %06X against %06X", i % a.width,
-                    i / a.width, a.rgb[i], b.rgb[i]);
-      return where;
-    }
-  return {};
-}
-
 class Window : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    xdotool_ = find_program("xdotool");
-    import_ = find_program("import");
-    if (xdotool_.empty() || import_.empty() || find_program("convert").empty()) return;
+    xdotool_ = e2e::find_program("xdotool");
+    import_ = e2e::find_program("import");
+    std::string missing;
+    for (const auto& [tool, package] : {std::pair{"Xvfb", "xvfb"}, std::pair{"xdotool", "xdotool"},
+                                        std::pair{"import", "imagemagick"}})
+      if (e2e::find_program(tool).empty())
+        missing += std::string(missing.empty() ? "" : ", ") + tool + " (" + package + ")";
+    if (!missing.empty()) {
+      unavailable_ = "the window tests need " + missing;
+      return;
+    }
     server_ = new Xserver;
-    if (!server_->start()) {
+    unavailable_ = server_->start();
+    if (!unavailable_.empty()) {
       delete server_;
       server_ = nullptr;
     }
@@ -176,7 +140,7 @@ class Window : public ::testing::Test {
     server_ = nullptr;
   }
   void SetUp() override {
-    if (!server_) GTEST_SKIP() << "needs Xvfb, xdotool and ImageMagick";
+    LAB_REQUIRE(server_, unavailable_);
     dir_ = e2e::fresh_dir();
   }
 
@@ -197,22 +161,24 @@ class Window : public ::testing::Test {
     std::vector<std::string> args{"--window", "--snapshots=" + (dir_ / "shots").string(),
                                   "--screen=" + (dir_ / "screen.txt").string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    running_ = std::async(std::launch::async, [program, args, opts = x_options()] {
-      return e2e::run(program, args, opts);
-    });
-    const std::string title = "^" + fs::path(program).filename().string() + "$";
-    for (int i = 0; i < 300 && window_.empty(); ++i) {
-      std::istringstream ids(xdo({"search", "--onlyvisible", "--name", title}));
-      ids >> window_;
-      if (!window_.empty()) break;
-      if (running_.wait_for(0s) == std::future_status::ready) {  // ended without a window
-        const e2e::Run r = running_.get();
-        FAIL() << "the program ended before its window appeared: status " << r.status << "\n"
-               << r.err;
-      }
-      std::this_thread::sleep_for(100ms);
+    auto started = std::make_shared<std::promise<pid_t>>();
+    std::future<pid_t> pid = started->get_future();
+    e2e::RunOptions options = x_options();
+    options.started = [started](pid_t p) { started->set_value(p); };
+    running_ = std::async(std::launch::async,
+                          [program, args, options] { return e2e::run(program, args, options); });
+    // The window is waited for by the server's events; the wait ends early when the program
+    // does.
+    const std::string title = fs::path(program).filename().string();
+    const auto shown = e2e::run(wait_window, {title, "30", std::to_string(pid.get())}, x_options());
+    if (shown.status == 3) {
+      const e2e::Run r = running_.get();
+      FAIL() << "the program ended before its window appeared: status " << r.status
+             << (r.timed_out ? " (killed at the end of its time)" : "") << "\n"
+             << r.err;
     }
-    ASSERT_FALSE(window_.empty()) << "the window did not appear";
+    ASSERT_EQ(shown.status, 0) << "the window did not appear: " << shown.err;
+    std::istringstream(shown.out) >> window_;
     xdo({"windowfocus", "--sync", window_});
     // Keys are sent once the program waits: xdotool maps Cyrillic letters to spare key codes
     // only for the moment of each key, which a busy client would read back too late.
@@ -238,28 +204,30 @@ class Window : public ::testing::Test {
   // written under `name`; the run stops at the wait after the last key.
   std::vector<fs::path> headless(const std::string& program, const std::string& keys,
                                  const std::string& name) const {
-    const auto shots = dir_ / name;
-    e2e::RunOptions o;
-    o.env = env_;
+    e2e::HeadlessOptions o;
+    o.dir = dir_ / name;
     o.cwd = dir_;
-    const auto r =
-        e2e::run(program, {"--display=none", "--keys=" + keys, "--snapshots=" + shots.string()}, o);
-    EXPECT_EQ(r.status, 124) << r.err;
-    return e2e::snapshots(shots);
+    o.env = env_;
+    o.screen = false;
+    const auto run = e2e::run_headless(program, keys, o);
+    EXPECT_EQ(run.result.status, 124) << run.result.err;
+    return run.shots;
   }
 
+  // The snapshots the window run has written so far.
+  std::vector<fs::path> window_shots() const { return e2e::snapshots(dir_ / "shots"); }
+  // Waits until `done` holds, looking again each time the window run writes a snapshot file.
+  bool wait_for_shots(const std::function<bool()>& done) const {
+    return e2e::wait_for_files(dir_ / "shots", done);
+  }
   // Waits until the window run has written a snapshot showing `needle`.
   bool wait_for_snapshot(const std::string& needle) const {
-    for (int i = 0; i < 300; ++i) {
-      if (e2e::find_snapshot(e2e::snapshots(dir_ / "shots"), needle)) return true;
-      std::this_thread::sleep_for(100ms);
-    }
-    return false;
+    return wait_for_shots([&] { return e2e::find_snapshot(window_shots(), needle).has_value(); });
   }
 
   std::optional<Image> screenshot() const {
     if (window_.empty()) return std::nullopt;  // import would wait for a click instead
-    return parse_ppm(
+    return e2e::read_ppm(
         e2e::run(import_, {"-window", window_, "-depth", "8", "ppm:-"}, x_options()).out);
   }
 
@@ -273,7 +241,7 @@ class Window : public ::testing::Test {
       const auto shot = screenshot();
       if (!shot) continue;
       for (auto it = expected.rbegin(); it != expected.rend() && !difference.empty(); ++it)
-        difference = first_difference(*shot, as_window_shows(*it, shot->width, shot->height));
+        difference = e2e::first_difference(*shot, as_window_shows(*it, shot->width, shot->height));
     }
     EXPECT_EQ(difference, "") << what;
   }
@@ -282,7 +250,7 @@ class Window : public ::testing::Test {
   }
 
   static inline Xserver* server_ = nullptr;
-  static inline std::string xdotool_, import_;
+  static inline std::string xdotool_, import_, unavailable_;
   fs::path dir_;                  // the working directory of every run
   std::vector<std::string> env_;  // extra environment of the program's runs
   std::string window_;

@@ -132,7 +132,7 @@ TEST_F(Window, BlinkingTextAndTheCursorBlink) {
     ASSERT_TRUE(img);
     bool known = false;
     for (Phase& p : phases)
-      if (first_difference(*img, as_window_shows(p.picture, img->width, img->height)).empty())
+      if (e2e::first_difference(*img, as_window_shows(p.picture, img->width, img->height)).empty())
         known = p.seen = true;
     EXPECT_TRUE(known) << "screenshot " << shot << " is none of the phases";
     if (!known) break;

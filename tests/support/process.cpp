@@ -1,4 +1,4 @@
-#include "e2e.h"
+#include "process.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -25,7 +24,7 @@ std::vector<std::string> program_command(const std::string& program) {
   if (!fs::exists(script))
     throw std::runtime_error("no WebAssembly build of " + program + " at " + script.string());
   const char* node = std::getenv("LAB_NODE");
-  return {node && *node ? node : "node", script.string()};
+  return {node && *node ? node : find_program("node"), script.string()};
 }
 
 bool wasm_programs() {
@@ -33,37 +32,59 @@ bool wasm_programs() {
   return wasm_dir && *wasm_dir;
 }
 
+namespace {
+
+// The environment of the child: ours with `changes` applied ("NAME=value" sets, "NAME" removes).
+std::vector<std::string> child_environment(const std::vector<std::string>& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  for (const auto& change : changes) {
+    const std::string name = change.substr(0, change.find('='));
+    std::erase_if(env, [&](const std::string& e) { return e.starts_with(name + "="); });
+    if (change.find('=') != std::string::npos) env.push_back(change);
+  }
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (auto& s : strings) p.push_back(s.data());
+  p.push_back(nullptr);
+  return p;
+}
+
+}  // namespace
+
 Run run(const std::string& program, const std::vector<std::string>& args,
         const RunOptions& options) {
   // The system's commands (a shell, setpriv) run as they are, and so does a native run asked for.
   const bool system =
       options.native || program.rfind("/bin/", 0) == 0 || program.rfind("/usr/bin/", 0) == 0;
-  const std::vector<std::string> command = system ? std::vector{program} : program_command(program);
+  // Everything the child needs is made before the fork, and every descriptor is close-on-exec:
+  // runs started at the same time from several threads must not inherit each other's pipes (a
+  // pipe kept open by another program would never reach its end).
+  std::vector<std::string> arg_strings =
+      system ? std::vector<std::string>{program} : program_command(program);
+  arg_strings.insert(arg_strings.end(), args.begin(), args.end());
+  std::vector<std::string> env_strings = child_environment(options.env);
+  const std::vector<char*> argv = pointers(arg_strings), envp = pointers(env_strings);
   int out_pipe[2], err_pipe[2], in_pipe[2];
-  if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0 || pipe(in_pipe) != 0)
+  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0 ||
+      pipe2(in_pipe, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe failed");
+  const int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    if (options.stdin_text) {
-      dup2(in_pipe[0], 0);
-    } else {
-      int null_fd = open("/dev/null", O_RDONLY);
-      dup2(null_fd, 0);
-    }
+    dup2(options.stdin_text ? in_pipe[0] : null_fd, 0);
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
-    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], in_pipe[0], in_pipe[1]})
-      close(fd);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    for (const auto& e : options.env) putenv(strdup(e.c_str()));
-    std::vector<char*> argv;
-    for (const auto& c : command) argv.push_back(const_cast<char*>(c.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(command[0].c_str(), argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
+  close(null_fd);
+  if (options.started) options.started(pid);
   close(out_pipe[1]);
   close(err_pipe[1]);
   close(in_pipe[0]);
@@ -86,6 +107,7 @@ Run run(const std::string& program, const std::vector<std::string>& args,
                                     .count());
     if (left <= 0) {
       kill(pid, SIGKILL);
+      result.timed_out = true;
       break;
     }
     if (poll(fds.data(), fds.size(), left) <= 0) continue;
@@ -118,57 +140,14 @@ Run run(const std::string& program, const std::vector<std::string>& args,
   return result;
 }
 
-fs::path fresh_dir(const std::string& tag) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "run";
-  std::replace(name.begin(), name.end(), '/', '_');
-  fs::path dir =
-      fs::temp_directory_path() / "lab-e2e" / (name + tag + "-" + std::to_string(getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
-
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<fs::path> snapshots(const fs::path& dir) {
-  std::vector<fs::path> shots;
-  if (!fs::exists(dir)) return shots;
-  for (const auto& entry : fs::directory_iterator(dir))
-    if (entry.path().extension() == ".txt") shots.push_back(dir / entry.path().stem());
-  std::sort(shots.begin(), shots.end());
-  return shots;
-}
-
-std::vector<std::string> snapshot_text(const fs::path& base) {
-  std::vector<std::string> lines;
-  std::istringstream in(read_file(base.string() + ".txt"));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::vector<int>> snapshot_attr(const fs::path& base) {
-  std::vector<std::vector<int>> rows;
-  std::istringstream in(read_file(base.string() + ".attr"));
-  for (std::string line; std::getline(in, line);) {
-    std::vector<int> row;
-    std::istringstream cells(line);
-    for (std::string hex; cells >> hex;) row.push_back(std::stoi(hex, nullptr, 16));
-    rows.push_back(row);
+std::string find_program(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const fs::path p = fs::path(dir) / name;
+    if (!dir.empty() && access(p.c_str(), X_OK) == 0) return p.string();
   }
-  return rows;
-}
-
-std::optional<std::size_t> find_snapshot(const std::vector<fs::path>& shots,
-                                         const std::string& needle, std::size_t from) {
-  for (std::size_t i = from; i < shots.size(); ++i)
-    if (read_file(shots[i].string() + ".txt").find(needle) != std::string::npos) return i;
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace e2e

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "console/fake_device.h"
 #include "console/real48.h"
+#include "fake_device.h"
 #include "support/extended_values.h"
 
 namespace {

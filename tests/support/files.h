@@ -1,0 +1,14 @@
+#pragma once
+// Files of the tests: a fresh folder for each test, files read whole.
+#include <filesystem>
+#include <string>
+
+namespace e2e {
+
+// A fresh empty directory under the system's temp directory, named after the current test.
+std::filesystem::path fresh_dir(const std::string& tag = "");
+
+// Contents of a file (binary), or empty when missing.
+std::string read_file(const std::filesystem::path& file);
+
+}  // namespace e2e

@@ -1,0 +1,82 @@
+#include "image.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+
+#include "console/screen.h"
+
+namespace e2e {
+
+std::size_t Image::index(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height)
+    throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                            ") outside a picture of " + std::to_string(width) + " x " +
+                            std::to_string(height));
+  return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+         static_cast<std::size_t>(x);
+}
+
+int Image::pc_colour(int x, int y) const {
+  const std::uint32_t c = at(x, y);
+  for (int k = 0; k < 16; ++k)
+    if (con::pc_rgb(k) == c) return k;
+  return -1;
+}
+
+Image read_png(const std::filesystem::path& file) {
+  Image image;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, file.c_str())) return image;
+  png.format = PNG_FORMAT_RGB;
+  std::vector<std::uint8_t> bytes(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) return image;
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  image.rgb.resize(static_cast<std::size_t>(image.width) * image.height);
+  for (std::size_t i = 0; i < image.rgb.size(); ++i)
+    image.rgb[i] =
+        static_cast<std::uint32_t>(bytes[3 * i] << 16 | bytes[3 * i + 1] << 8 | bytes[3 * i + 2]);
+  return image;
+}
+
+Image snapshot_png(const std::filesystem::path& base) { return read_png(base.string() + ".png"); }
+
+std::optional<Image> read_ppm(const std::string& bytes) {
+  std::istringstream in(bytes);
+  std::string magic;
+  int maxval = 0;
+  Image image;
+  in >> magic >> image.width >> image.height >> maxval;
+  if (magic != "P6" || maxval != 255 || image.width <= 0 || image.height <= 0) return std::nullopt;
+  in.get();
+  const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+  std::string data(count * 3, '\0');
+  if (!in.read(data.data(), static_cast<std::streamsize>(data.size()))) return std::nullopt;
+  image.rgb.resize(count);
+  for (std::size_t i = 0; i < count; ++i)
+    image.rgb[i] = static_cast<std::uint8_t>(data[3 * i]) << 16 |
+                   static_cast<std::uint8_t>(data[3 * i + 1]) << 8 |
+                   static_cast<std::uint8_t>(data[3 * i + 2]);
+  return image;
+}
+
+std::string first_difference(const Image& a, const Image& b) {
+  if (a.width != b.width || a.height != b.height)
+    return std::to_string(a.width) + "x" + std::to_string(a.height) + " against " +
+           std::to_string(b.width) + "x" + std::to_string(b.height);
+  for (std::size_t i = 0; i < a.rgb.size(); ++i)
+    if (a.rgb[i] != b.rgb[i]) {
+      char where[96];
+      std::snprintf(where, sizeof where, "pixel (%zu, %zu): %06X against %06X",
+                    i % static_cast<std::size_t>(a.width), i / static_cast<std::size_t>(a.width),
+                    a.rgb[i], b.rgb[i]);
+      return where;
+    }
+  return {};
+}
+
+}  // namespace e2e

@@ -1,0 +1,36 @@
+#pragma once
+// Pictures the tests look at: snapshot PNGs and window screenshots, as 0xRRGGBB per pixel.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;  // row by row
+
+  bool empty() const { return rgb.empty(); }
+  // The pixel at (x, y); std::out_of_range outside the picture, which fails the test.
+  std::uint32_t at(int x, int y) const { return rgb.at(index(x, y)); }
+  std::uint32_t& at(int x, int y) { return rgb.at(index(x, y)); }
+  // The standard PC palette index of the pixel's colour (0-15), or -1 for any other colour.
+  int pc_colour(int x, int y) const;
+
+ private:
+  std::size_t index(int x, int y) const;
+};
+
+// The PNG file as RGB; empty when it is missing or unreadable.
+Image read_png(const std::filesystem::path& file);
+// The picture of snapshot `base` (".png" added); empty when it has none.
+Image snapshot_png(const std::filesystem::path& base);
+// A binary PPM (P6, 8 bits) as ImageMagick writes it; none when it is not one.
+std::optional<Image> read_ppm(const std::string& bytes);
+
+// Where two pictures first differ, as text; empty when they are the same.
+std::string first_difference(const Image& a, const Image& b);
+
+}  // namespace e2e
