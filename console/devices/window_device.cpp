@@ -24,6 +24,7 @@
 #include "key_buffer.h"
 #include "sdl_library.h"
 #include "signals.h"
+#include "x11_errors.h"
 
 namespace con {
 namespace {
@@ -160,6 +161,7 @@ class WindowDevice final : public Device {
     // 640 x 350 picture a GPU renderer would only add a graphics stack of tens of megabytes
     // and a full upload per frame.
     sdl_.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    tolerate_late_wakeups();
     if (sdl_.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open the display");
     // Without a reachable display SDL falls back to drawing off screen; refuse that unless the
     // user asked for such a driver.
