@@ -448,7 +448,7 @@ int run_until_signal(const fs::path& dir, int sig) {
 
 TEST(ProfileRun, SignalsCloseTheFile) {
   if (e2e::wasm_programs())
-    GTEST_SKIP() << "a signal to Node ends it at once: WebAssembly has no signal handlers";
+    LAB_SKIP_BECAUSE("a signal to Node ends it at once: WebAssembly has no signal handlers");
   // SIGTERM and SIGHUP end with 128 + the signal; Ctrl+C on the terminal a filter was started
   // from is Ctrl+Break.
   for (const auto& [sig, status] : {std::pair{SIGTERM, 128 + SIGTERM},

@@ -14,6 +14,7 @@
 #include "console/cp866.h"
 #include "profile_oracle.h"
 #include "support/process.h"
+#include "support/requirements.h"
 
 namespace {
 
@@ -103,8 +104,9 @@ std::string results(const fs::path& dir) {
 
 TEST(ProfileTwoRuns, TheSecondRunInAFolderStopsAndTheFirstRunsResultsStayWhole) {
   if (e2e::wasm_programs())
-    GTEST_SKIP() << "WebAssembly under Node takes no file locks, so a second run cannot see the "
-                    "first run's (a page runs one program in a file system of its own)";
+    LAB_SKIP_BECAUSE(
+        "WebAssembly under Node takes no file locks, so a second run cannot see the "
+        "first run's (a page runs one program in a file system of its own)");
   const std::vector<std::string> first = {"2", "1000", "2", "500", "3.5", "1", "300", "600", "1"};
   const std::vector<std::string> second = {"1", "700", "1.25", "1", "10", "500", "1"};
   const std::string first_file = oracle::file_text(oracle::straightening_run(first).file);

@@ -24,3 +24,12 @@ void note_skip(const std::string& why);
       GTEST_SKIP() << lab_why_;                                     \
     }                                                               \
   } while (0)
+
+// In a test body: skip a test that cannot apply to this run (in CI too), noting why for the
+// summary.
+#define LAB_SKIP_BECAUSE(why)           \
+  do {                                  \
+    const std::string lab_why_ = (why); \
+    ::e2e::note_skip(lab_why_);         \
+    GTEST_SKIP() << lab_why_;           \
+  } while (0)
