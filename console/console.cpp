@@ -157,6 +157,15 @@ Key Console::take_key(std::optional<Key> key) {
   return key.value_or(Key{});
 }
 
+void Console::show(bool wait_point) {
+  device_.present(screen_, wait_point);
+  check_break();
+}
+
+void Console::check_break() {
+  if (device_.take_break()) take_key(key_break);
+}
+
 Key Console::wait_key() { return take_key(device_.next_key(std::nullopt)); }
 
 std::string Console::read_line(const LineEditRules& rules, std::string_view previous) {
@@ -248,11 +257,13 @@ std::string Console::poll_key() {
 void Console::delay(double seconds) {
   wait_point();
   device_.pause(seconds);
+  check_break();
 }
 
 void Console::play_tune(std::string_view music) {
   wait_point();
   device_.play(parse_music(music));
+  check_break();
 }
 
 void Console::randomize(double seed) {

@@ -86,7 +86,7 @@ class Console {
   const Screen& screen() const { return screen_; }
   int foreground() const { return fg_; }
   // Shows the screen without it counting as a wait.
-  void refresh() { device_.present(screen_, false); }
+  void refresh() { show(false); }
 
  private:
   void put_byte(std::uint8_t ch);
@@ -101,7 +101,10 @@ class Console {
   void line_pixels(int x1, int y1, int x2, int y2, int colour);
   int drawing_colour() const { return fg_ & 15; }
   std::uint8_t current_attribute() const;
-  void wait_point() { device_.present(screen_, true); }
+  void wait_point() { show(true); }
+  // Presents the screen; a Ctrl+Break typed meanwhile ends the run here.
+  void show(bool wait_point);
+  void check_break();
   Key take_key(std::optional<Key> key);
 
   Device& device_;

@@ -32,6 +32,11 @@ class Device {
   // The time of day in seconds since midnight.
   virtual double seconds_since_midnight() = 0;
 
+  // Ctrl+Break typed on the keyboard, taken out of the keys at once: true at the first call after
+  // it came, however many keys wait before it. The console ends the run there, at its next screen
+  // operation. A pause or a tune it comes in ends early.
+  virtual bool take_break() { return false; }
+
   // Whether the 640 x 350 graphics screen can be shown.
   virtual bool has_graphics() const { return true; }
 

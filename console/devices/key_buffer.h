@@ -1,6 +1,13 @@
 #pragma once
 // The keys waiting for the program in an interactive front end: the keys of a script (--keys)
 // first, all of them, then the keys typed on the keyboard, in the order they came.
+//
+// The keyboard buffer holds 15 keys, as a PC's did, but only against keys typed while the program
+// is busy (a pause, a tune): on a PC those filled the buffer, while a key the program waited for
+// was taken the moment it came. So keys that arrive while the program waits for one — a paste
+// comes in one read — go to it as it asks for them, and count against the 15 only once the program
+// turns to something else. Ctrl+Break is never queued: it waits apart, ahead of every key.
+#include <cstddef>
 #include <deque>
 #include <optional>
 
@@ -10,22 +17,59 @@ namespace con {
 
 class KeyBuffer {
  public:
+  static constexpr std::size_t capacity = 15;
+
   explicit KeyBuffer(std::deque<Key> script = {}) : script_(std::move(script)) {}
 
-  // A key typed on the keyboard.
-  void type(Key key) { typed_.push_back(key); }
-  // The next key waiting, if any.
+  // A key typed on the keyboard. False when it was dropped because the buffer was full.
+  bool type(Key key) {
+    if (key.ctrl_break) {
+      break_ = true;
+      return true;
+    }
+    if (!waiting_ && typed_.size() >= capacity) return false;
+    typed_.push_back(key);
+    return true;
+  }
+
+  // Whether the program now waits for a key (true) or has turned to something else (false).
+  // Turning away makes the keys not taken yet typed-ahead keys: those beyond the 15 are dropped.
+  // Returns how many were.
+  std::size_t program_waits(bool waits) {
+    waiting_ = waits;
+    if (waits || typed_.size() <= capacity) return 0;
+    const std::size_t dropped = typed_.size() - capacity;
+    typed_.resize(capacity);
+    return dropped;
+  }
+
+  // The next key: a typed Ctrl+Break first, then the script's keys, then the typed ones.
   std::optional<Key> take() {
+    if (break_) {
+      break_ = false;
+      return key_break;
+    }
     std::deque<Key>& from = script_.empty() ? typed_ : script_;
     if (from.empty()) return std::nullopt;
     const Key key = from.front();
     from.pop_front();
     return key;
   }
-  bool empty() const { return script_.empty() && typed_.empty(); }
+  bool empty() const { return !break_ && script_.empty() && typed_.empty(); }
+
+  // Whether Ctrl+Break was typed and not taken yet.
+  bool break_pending() const { return break_; }
+  // Takes a typed Ctrl+Break: true once after it came.
+  bool take_break() {
+    const bool was = break_;
+    break_ = false;
+    return was;
+  }
 
  private:
   std::deque<Key> script_, typed_;
+  bool waiting_ = false;
+  bool break_ = false;
 };
 
 }  // namespace con

@@ -21,6 +21,7 @@ class RecordingDevice final : public Device {
   void pause(double seconds) override { inner_->pause(seconds); }
   void play(const std::vector<Note>& notes) override { inner_->play(notes); }
   double seconds_since_midnight() override { return inner_->seconds_since_midnight(); }
+  bool take_break() override { return inner_->take_break(); }
   bool has_graphics() const override { return inner_->has_graphics(); }
   void transcript(std::string_view text) override { inner_->transcript(text); }
 

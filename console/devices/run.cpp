@@ -55,7 +55,8 @@ constexpr Named<FrontEnd> kDisplays[] = {
 constexpr Named<std::optional<GraphicsMethod>> kGraphics[] = {{"auto", std::nullopt},
                                                               {"kitty", GraphicsMethod::kitty},
                                                               {"sixel", GraphicsMethod::sixel},
-                                                              {"braille", GraphicsMethod::braille}};
+                                                              {"braille", GraphicsMethod::braille},
+                                                              {"blocks", GraphicsMethod::blocks}};
 
 template <typename T, std::size_t N>
 std::optional<T> value_named(const Named<T> (&table)[N], std::string_view name) {
@@ -94,7 +95,8 @@ std::string usage(std::string_view name) {
          "'abc{Enter}{Esc}'\n"
          "  --keys-file=FILE                 the same, read from a file (line breaks ignored)\n"
          "  --clock=SECONDS                  time of day at start, seconds since midnight\n"
-         "  --graphics=auto|kitty|sixel|braille  how the terminal shows the graphics screen\n"
+         "  --graphics=auto|kitty|sixel|braille|blocks  how the terminal shows the graphics "
+         "screen\n"
          "  --snapshots=DIR                  write NNNN.txt/.attr/.png at every wait\n"
          "  --screen=FILE                    write the last screen as text at the end\n"
          "  --help                           this text\n"
@@ -159,7 +161,7 @@ Options parse_options(int argc, char** argv) {
     } else if (name == "--graphics") {
       need_value();
       const auto method = value_named(kGraphics, value);
-      if (!method) throw UsageError{"--graphics must be auto, kitty, sixel or braille"};
+      if (!method) throw UsageError{"--graphics must be auto, kitty, sixel, braille or blocks"};
       o.graphics = *method;
     } else if (name == "--snapshots") {
       need_value();

@@ -42,8 +42,6 @@ constexpr std::string_view kSmallNotice = "Окно меньше 80×25 — ув
 constexpr auto kProbeTimeout = std::chrono::milliseconds(200);
 // The id of the kitty image that shows the graphics screen.
 constexpr unsigned kImageId = 866;
-// The character cell in pixels when the terminal does not say: the PC's own.
-constexpr int kAssumedCellHeight = Screen::cell_height;
 
 // Keys are read raw: no echo, no line editing, Ctrl+C, Ctrl+Z and Ctrl+S as bytes.
 termios raw_mode(termios t) {
@@ -65,6 +63,9 @@ FrameStrings frame_strings(const TerminalCaps& caps) {
   for (int a = 0; a < 256; ++a)
     s.attribute[a] = attribute_sequence(static_cast<std::uint8_t>(a), depth);
   s.bottom_right_safe = caps.bottom_right_safe;
+  s.draw_cursor = caps.cursor_look == CursorLook::drawn;
+  s.underline = caps.underline;
+  if (caps.cursor_look == CursorLook::coloured) s.cursor_colour = caps.cursor_colour;
   return s;
 }
 
@@ -79,7 +80,7 @@ class TerminalDevice final : public Device {
         clock_(options.clock_start, DayClock::Flow::real),
         graphics_asked_(options.graphics) {
     // Without an alternate screen the picture is cleared away at the end instead.
-    restore_bytes_ = caps_.reset_attributes + caps_.show_cursor +
+    restore_bytes_ = caps_.cursor_colour_reset + caps_.reset_attributes + caps_.show_cursor +
                      (caps_.leave_screen.empty() ? caps_.clear : caps_.leave_screen);
     install_termination_handlers();
     hold_stderr();
@@ -99,11 +100,13 @@ class TerminalDevice final : public Device {
   void present(const Screen& screen, bool wait_point) override {
     if (wait_point) check_termination();
     picture_ = TextPicture::of(screen);
-    image_wanted_ = screen.graphics() && graphics_ != GraphicsMethod::braille;
+    image_wanted_ = screen.graphics() && has_image_protocol();
     if (image_wanted_)
       image_pixels(screen, image_);
     else if (screen.graphics())
-      braille_.draw(screen, picture_);
+      drawing_.draw(screen, picture_);
+    // The image state follows the screen at once: nothing is due for a screen without an image.
+    if (!image_wanted_) image_pending_ = false;
     have_picture_ = true;
     handle_events();
     if (!too_small_) show();
@@ -122,6 +125,8 @@ class TerminalDevice final : public Device {
   void play(const std::vector<Note>& notes) override { wait(speaker_.start(notes), false); }
 
   double seconds_since_midnight() override { return clock_.seconds_since_midnight(); }
+
+  bool take_break() override { return keys_.take_break(); }
 
  private:
   void take_terminal() {
@@ -142,33 +147,39 @@ class TerminalDevice final : public Device {
     if (ioctl(kOut, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
       rows_ = ws.ws_row;
       cols_ = ws.ws_col;
-      if (ws.ws_ypixel > 0) cell_height_ = ws.ws_ypixel / ws.ws_row;
+      // The window's size in pixels, where the terminal fills it in.
+      if (ws.ws_xpixel >= ws.ws_col && ws.ws_ypixel >= ws.ws_row)
+        cell_ = {ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
     }
   }
 
-  // How the graphics screen is shown, decided once: the --graphics choice, braille in tmux, or
-  // what the terminal answers to the probe. Keys typed meanwhile are kept; the replies are not.
+  bool has_image_protocol() const {
+    return graphics_ == GraphicsMethod::kitty || graphics_ == GraphicsMethod::sixel;
+  }
+
+  // How the graphics screen is shown, decided once: the --graphics choice, blocks on the Linux
+  // console, braille in tmux, or what the terminal answers to the probe, which also asks for the
+  // cell size in pixels when an image is to be fitted and the window size did not tell it. Keys
+  // typed meanwhile are kept; the replies are not.
   void choose_graphics() {
     const char* tmux = std::getenv("TMUX");
-    std::string typed;
-    if (const auto method = graphics_without_probe(graphics_asked_, tmux && *tmux)) {
-      graphics_ = *method;
-    } else {
-      ProbeReplies replies = ask_terminal(kIn, kOut, graphics_probe(), kProbeTimeout);
-      graphics_ = probed_method(replies);
-      typed += replies.other;
+    const auto method = graphics_without_probe(graphics_asked_, tmux && *tmux, std::getenv("TERM"));
+    const bool may_show_image =
+        !method || *method == GraphicsMethod::kitty || *method == GraphicsMethod::sixel;
+    const bool ask_cell = may_show_image && !cell_.known();
+    graphics_ = method.value_or(GraphicsMethod::braille);
+    if (!method || ask_cell) {
+      ProbeReplies replies =
+          ask_terminal(kIn, kOut, startup_probe(!method, ask_cell), kProbeTimeout);
+      if (!method) graphics_ = probed_method(replies);
+      if (ask_cell) cell_ = replied_cell_size(replies, rows_, cols_);
+      if (!replies.other.empty()) take_input(replies.other);
     }
-    // A sixel image must end above the bottom row, so the height of a cell must be known.
-    if (graphics_ == GraphicsMethod::sixel && cell_height_ == 0) {
-      ProbeReplies replies = ask_terminal(kIn, kOut, cell_size_probe(), kProbeTimeout);
-      if (replies.cell_height > 0) cell_height_ = replies.cell_height;
-      typed += replies.other;
-    }
+    drawing_ = DrawingCells(graphics_);
     if (graphics_ == GraphicsMethod::kitty) {
       restore_bytes_ = kitty_delete(kImageId) + restore_bytes_;
       arm_terminal_restore(kIn, kOut, saved_, restore_bytes_);
     }
-    if (!typed.empty()) take_input(typed);
   }
 
   // Draws everything again: the picture, or the notice while the terminal is too small.
@@ -187,12 +198,13 @@ class TerminalDevice final : public Device {
   }
 
   // Brings the terminal up to the picture: in mode 9 with an image protocol the whole screen as
-  // one image over cleared cells (sent again only when it changed), else the cells that changed.
+  // one image, fitted to the terminal, over cells cleared to black (sent again only when it
+  // changed), else the cells that changed.
   void show() {
     std::string out;
     if (image_wanted_) {
       if (!image_on_screen_) {
-        out = strings_.clear + strings_.hide_cursor;
+        out = black_area();
         writer_.invalidate();
       }
       const auto now = Clock::now();
@@ -201,19 +213,35 @@ class TerminalDevice final : public Device {
       if (!image_pending_ && (!image_on_screen_ || image_ != image_sent_)) {
         image_time_ = now;
         out += strings_.move(0, 0);
-        if (graphics_ == GraphicsMethod::kitty)
-          out += kitty_image(image_, kImageId);
-        else
-          out += sixel_image(image_,
-                             sixel_rows(rows_, cell_height_ ? cell_height_ : kAssumedCellHeight));
+        if (graphics_ == GraphicsMethod::kitty) {
+          const ImageFit fit = kitty_fit(rows_, cols_, cell_);
+          out += kitty_image(image_, kImageId, fit.columns, fit.rows);
+        } else {
+          const ImageFit fit = sixel_fit(rows_, cols_, cell_);
+          out += sixel_image(scale_picture(image_, fit.width, fit.height), fit.width, fit.height);
+        }
         image_sent_.assign(image_.begin(), image_.end());
         image_on_screen_ = true;
       }
     } else {
+      image_pending_ = false;
       out = take_image_down();
       out += writer_.update(picture_);
     }
     write_out(out);
+  }
+
+  // Every cell of the terminal blank on black (the picture's surroundings, as on the PC), the
+  // cursor hidden.
+  std::string black_area() const {
+    std::string out = strings_.attribute[0x00] + caps_.clear + strings_.hide_cursor;
+    const std::string blanks(static_cast<std::size_t>(cols_), ' ');
+    for (int row = 0; row < rows_; ++row) {
+      out += move_cursor(caps_, row, 0);
+      out.append(blanks, 0,
+                 row + 1 == rows_ && !caps_.bottom_right_safe ? blanks.size() - 1 : blanks.size());
+    }
+    return out + caps_.reset_attributes;
   }
 
   // The bytes that remove the image from the terminal (a sixel image goes with the cells that
@@ -253,28 +281,37 @@ class TerminalDevice final : public Device {
     take_terminal();
   }
 
-  // Waits for keys (or only lets time pass, queueing the keys typed meanwhile) until
-  // `deadline`, handling signals and resizes as they come.
+  // Waits for keys (or only lets time pass, keeping the keys typed meanwhile) until `deadline`,
+  // handling signals and resizes as they come. A Ctrl+Break ends any wait at once. The poll
+  // sleeps until the first thing due: the deadline, the rest of an escape sequence, the next
+  // image; it never returns at once unless one of them is due now.
   std::optional<Key> wait(std::optional<Clock::time_point> deadline, bool for_key) {
+    if (const std::size_t dropped = keys_.program_waits(for_key)) ring_bell(dropped);
     bool polled = false;
     for (;;) {
       check_termination();
       handle_events();
+      if (keys_.break_pending()) return for_key ? keys_.take() : std::nullopt;
       if (for_key && !keys_.empty()) return keys_.take();
-      const auto now = Clock::now();
+      auto now = Clock::now();
       if (escape_deadline_ && now >= *escape_deadline_) {
         std::deque<Key> keys;
         decoder_.flush(keys);
-        for (Key key : keys) keys_.type(key);
         escape_deadline_.reset();
+        type_keys(keys);
         continue;
       }
-      if (image_pending_ && now >= image_time_ + kImageInterval && !too_small_) show();
+      if (image_pending_ && !too_small_ && now >= image_time_ + kImageInterval) {
+        show();
+        now = Clock::now();
+      }
       if (deadline && now >= *deadline && polled) return std::nullopt;
       std::optional<Clock::time_point> until = deadline;
-      if (image_pending_ && !too_small_ && (!until || image_time_ + kImageInterval < *until))
-        until = image_time_ + kImageInterval;
-      if (escape_deadline_ && (!until || *escape_deadline_ < *until)) until = escape_deadline_;
+      auto sooner = [&](Clock::time_point t) {
+        if (!until || t < *until) until = t;
+      };
+      if (image_pending_ && !too_small_) sooner(image_time_ + kImageInterval);
+      if (escape_deadline_) sooner(*escape_deadline_);
       int timeout_ms = -1;
       if (until) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
@@ -286,6 +323,15 @@ class TerminalDevice final : public Device {
       if (n < 0 && errno != EINTR) throw std::runtime_error("poll on the terminal failed");
       if (n > 0 && fds[0].revents != 0) read_input();
     }
+  }
+
+  // Keys the buffer had no room for: the PC beeps once for each; a terminal bell is enough once.
+  void ring_bell(std::size_t) { write_out(caps_.ring); }
+
+  void type_keys(const std::deque<Key>& keys) {
+    bool dropped = false;
+    for (Key key : keys) dropped |= !keys_.type(key);
+    if (dropped) ring_bell(1);
   }
 
   void read_input() {
@@ -303,9 +349,9 @@ class TerminalDevice final : public Device {
   void take_input(std::string_view bytes) {
     std::deque<Key> keys;
     decoder_.feed(bytes, keys);
-    for (Key key : keys) keys_.type(key);
     escape_deadline_.reset();
     if (decoder_.pending()) escape_deadline_ = Clock::now() + kEscapeTimeout;
+    type_keys(keys);
   }
 
   // One write for the whole frame; termination and resize signals wait until it is out.
@@ -348,12 +394,12 @@ class TerminalDevice final : public Device {
   bool image_wanted_ = false;     // the picture is shown as an image
   bool image_on_screen_ = false;  // the terminal shows the image sent last
   std::vector<std::uint8_t> image_, image_sent_;
-  BrailleCells braille_;
+  DrawingCells drawing_;
   // An image goes out at most every kImageInterval; a newer picture waits for its turn (the
   // wait wakes up for it), so cycling hints do not resend the whole screen at every poll.
   bool image_pending_ = false;
   Clock::time_point image_time_{};
-  int cell_height_ = 0;  // pixels, 0 when the terminal does not say
+  CellSize cell_;  // pixels; unknown when the terminal does not say
   int rows_ = Screen::rows, cols_ = Screen::cols;
   bool too_small_ = false;
   Speaker speaker_;
@@ -369,7 +415,7 @@ std::unique_ptr<Device> make_terminal_device(const TerminalOptions& options) {
   if (!caps) {
     const char* term = std::getenv("TERM");
     throw ProgramExit(exit_usage, std::string("this terminal (TERM=") + (term ? term : "") +
-                                      ") cannot place the cursor; run with --display=none");
+                                      ") cannot place the cursor; run with --window");
   }
   return std::make_unique<TerminalDevice>(options, *caps, saved);
 }

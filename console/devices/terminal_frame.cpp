@@ -32,17 +32,30 @@ std::string FrameWriter::update(const TextPicture& picture) {
     out = s_.clear;
     attr_ = -1;
     at_row_ = at_col_ = 0;
+    drawn_cursor_ = -1;
   }
+  const int cursor_row = std::clamp(picture.cursor_row, 1, Screen::rows) - 1;
+  const int cursor_col = std::clamp(picture.cursor_col, 1, Screen::cols) - 1;
+  const int cursor_cell = cursor_row * Screen::cols + cursor_col;
+  const int drawn_cursor = s_.draw_cursor && picture.cursor_visible ? cursor_cell : -1;
   for (int row = 0; row < Screen::rows; ++row) {
     for (int col = 0; col < Screen::cols; ++col) {
-      const std::size_t i = static_cast<std::size_t>(row * Screen::cols + col);
+      const int index = row * Screen::cols + col;
+      const std::size_t i = static_cast<std::size_t>(index);
       const Cell& cell = picture.cells[i];
-      if (valid_ && shown_.cells[i] == cell && shown_.glyphs[i] == picture.glyphs[i]) continue;
+      const bool underlined = index == drawn_cursor;
+      if (valid_ && shown_.cells[i] == cell && shown_.glyphs[i] == picture.glyphs[i] &&
+          underlined == (index == drawn_cursor_))
+        continue;
       if (row == Screen::rows - 1 && col == Screen::cols - 1 && !s_.bottom_right_safe) continue;
       if (at_row_ != row || at_col_ != col) out += s_.move(row, col);
-      if (attr_ != cell.attr) {
+      if (attr_ != cell.attr || underlined) {
         out += s_.attribute[cell.attr];
         attr_ = cell.attr;
+      }
+      if (underlined) {
+        out += s_.underline;
+        attr_ = -1;  // the next cell sets its attribute afresh
       }
       append_utf8(out, shown_glyph(picture, i));
       at_row_ = row;
@@ -51,20 +64,25 @@ std::string FrameWriter::update(const TextPicture& picture) {
         at_row_ = at_col_ = -1;
     }
   }
+  drawn_cursor_ = drawn_cursor;
   const bool cursor_was_on = valid_ && cursor_on_;
-  if (picture.cursor_visible) {
-    const int row = std::clamp(picture.cursor_row, 1, Screen::rows) - 1;
-    const int col = std::clamp(picture.cursor_col, 1, Screen::cols) - 1;
-    if (at_row_ != row || at_col_ != col) {
-      out += s_.move(row, col);
-      at_row_ = row;
-      at_col_ = col;
+  const bool cursor_on = picture.cursor_visible && !s_.draw_cursor;
+  if (cursor_on) {
+    if (at_row_ != cursor_row || at_col_ != cursor_col) {
+      out += s_.move(cursor_row, cursor_col);
+      at_row_ = cursor_row;
+      at_col_ = cursor_col;
+    }
+    const int colour = picture.cells[static_cast<std::size_t>(cursor_cell)].attr & 15;
+    if (!s_.cursor_colour[0].empty() && colour != cursor_colour_) {
+      out += s_.cursor_colour[static_cast<std::size_t>(colour)];
+      cursor_colour_ = colour;
     }
     if (!cursor_was_on) out += s_.show_cursor;
   } else if (cursor_was_on || !valid_) {
     out += s_.hide_cursor;
   }
-  cursor_on_ = picture.cursor_visible;
+  cursor_on_ = cursor_on;
   shown_ = picture;
   valid_ = true;
   return out;

@@ -27,6 +27,13 @@ struct FrameStrings {
   std::string hide_cursor, show_cursor;
   std::array<std::string, 256> attribute;  // from any state to this PC attribute
   bool bottom_right_safe = true;           // the last cell may be written
+  // How the text cursor shows: with `draw_cursor` the terminal's cursor stays hidden and the
+  // cursor's cell is drawn with `underline` after its attribute (in its text colour, as the PC
+  // draws it); else the terminal's cursor is shown, and set to the cell's text colour with
+  // `cursor_colour` where that is filled.
+  bool draw_cursor = false;
+  std::string underline;
+  std::array<std::string, 16> cursor_colour;
 };
 
 class FrameWriter {
@@ -45,6 +52,8 @@ class FrameWriter {
   int attr_ = -1;                  // attribute in force in the terminal, -1 unknown
   int at_row_ = -1, at_col_ = -1;  // where the terminal's cursor is, -1 unknown
   bool cursor_on_ = false;
+  int drawn_cursor_ = -1;   // the cell drawn as the cursor, -1 none
+  int cursor_colour_ = -1;  // the colour the terminal's cursor was set to, -1 its own
 };
 
 // The frame shown instead of the screen while the terminal is smaller than 80 x 25: `notice`

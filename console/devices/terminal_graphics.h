@@ -15,27 +15,34 @@
 
 namespace con {
 
-enum class GraphicsMethod { kitty, sixel, braille };
+enum class GraphicsMethod { kitty, sixel, braille, blocks };
 
 // --- choosing the method, once at start ---
 
-// The method that needs no probe: the one asked for (--graphics), or braille inside tmux (which
-// does not pass image escapes on to the terminal by default); no value when the terminal is to be
-// asked.
+// The method that needs no probe: the one asked for (--graphics); blocks on the Linux console
+// (TERM=linux), whose fonts have no braille; braille inside tmux (which does not pass image
+// escapes on to the terminal by default). No value when the terminal is to be asked.
 std::optional<GraphicsMethod> graphics_without_probe(std::optional<GraphicsMethod> asked,
-                                                     bool in_tmux);
+                                                     bool in_tmux, const char* term);
 
-// The probe: kitty's query for a 1 x 1 image, then the primary device attributes request (DA1),
-// which every terminal answers, as the end marker.
-std::string_view graphics_probe();
-// Asks for the size of a character cell in pixels (CSI 16 t), then DA1 as the end marker.
-std::string_view cell_size_probe();
+// The parts of the start-up probe: kitty's query for a 1 x 1 image; the text area's and a
+// character cell's size in pixels (CSI 14 t, CSI 16 t); the primary device attributes request
+// (DA1), which every terminal answers, as the end marker.
+std::string_view kitty_query();
+std::string_view cell_size_query();
+std::string_view attributes_query();
+// The probe asking what is wanted, then DA1. It is written in black on black and its line erased
+// after it, so that a terminal which shows what it does not understand shows nothing.
+std::string startup_probe(bool ask_graphics, bool ask_cell_size);
+// Both questions (the probe of a terminal that is to be asked everything).
+std::string graphics_probe();
 
 struct ProbeReplies {
   bool finished = false;                // the DA1 reply came
   bool kitty = false;                   // kitty's OK for the query came before it
   bool sixel = false;                   // DA1 lists attribute 4
   int cell_width = 0, cell_height = 0;  // from a cell size reply, 0 when none came
+  int area_width = 0, area_height = 0;  // from a text area size reply, 0 when none came
   std::string other;  // the bytes that were no reply (keys typed meanwhile), in order
 };
 
@@ -50,6 +57,42 @@ GraphicsMethod probed_method(const ProbeReplies& replies);
 ProbeReplies ask_terminal(int in_fd, int out_fd, std::string_view probe,
                           std::chrono::milliseconds timeout);
 
+// --- where the picture goes ---
+
+// A character cell in pixels; 0 when not known.
+struct CellSize {
+  int width = 0, height = 0;
+  bool known() const { return width > 0 && height > 0; }
+  friend bool operator==(const CellSize&, const CellSize&) = default;
+};
+// The size of a cell from the replies: the cell size reply, else the text area's size divided by
+// the terminal's rows and columns; unknown when neither came.
+CellSize replied_cell_size(const ProbeReplies& replies, int rows, int cols);
+// The cell size taken when the terminal does not tell it.
+inline constexpr CellSize kAssumedCell{8, 16};
+
+// How the 640 x 350 picture is shown in a terminal of `rows` x `cols` cells, from its top-left
+// cell: at `width` x `height` pixels, covering `columns` x `rows` cells (0: left to the terminal,
+// which keeps the picture's aspect).
+struct ImageFit {
+  int width = Screen::width, height = Screen::height;
+  int columns = 0, rows = 0;
+  friend bool operator==(const ImageFit&, const ImageFit&) = default;
+};
+// Sixel: the picture scaled by the largest whole factor that fits the text area above its last
+// row, or where even 1 does not fit, to the largest size that does, the aspect kept; the height
+// a whole number of six-pixel bands. Never wider nor taller than that area.
+ImageFit sixel_fit(int rows, int cols, CellSize cell);
+// Kitty: the terminal scales the picture to fill the text area, the aspect kept. With the cell
+// size known only the limiting side is given in cells; unknown, both sides, from the assumed cell,
+// so that the picture never passes the last row or column.
+ImageFit kitty_fit(int rows, int cols, CellSize cell);
+
+// The picture (640 x 350 colour indices) at `width` x `height`: each pixel the colour most of the
+// non-black pixels under it have, black only where all are, so thin lines stay when it shrinks.
+std::vector<std::uint8_t> scale_picture(const std::vector<std::uint8_t>& pixels, int width,
+                                        int height);
+
 // --- the picture an image shows ---
 
 // The screen as 640 x 350 colour indices, text drawn in, and the text cursor when it is visible
@@ -62,23 +105,21 @@ void image_pixels(const Screen& screen, std::vector<std::uint8_t>& pixels);
 
 // Transmits the picture as 24-bit RGB, zlib-compressed and base64-encoded in chunks of at most
 // 4096 bytes, and places it at the cursor under image id `id` and placement 1, replacing what
-// that id showed before. The cursor does not move, and the terminal sends no reply.
-std::string kitty_image(const std::vector<std::uint8_t>& pixels, unsigned id);
+// that id showed before, scaled to `columns` x `rows` cells where those are not 0. The cursor
+// does not move, and the terminal sends no reply.
+std::string kitty_image(const std::vector<std::uint8_t>& pixels, unsigned id, int columns = 0,
+                        int cell_rows = 0);
 // Deletes image `id` with its placements and data.
 std::string kitty_delete(unsigned id);
 
 // --- sixel ---
 
-// The picture padded with black to a whole number of six-row bands.
-constexpr int kSixelRows = 354;
-// How many rows of the image to send: all 354 when they fit above the terminal's bottom row
-// (an image reaching the bottom row would scroll the terminal), else as many whole bands as do.
-int sixel_rows(int terminal_rows, int cell_height);
-// The picture as one sixel image of `rows` rows (a multiple of 6) with the 16 PC colours as its
-// palette, drawn from the cursor; it never moves the sixel cursor below its last band.
-std::string sixel_image(const std::vector<std::uint8_t>& pixels, int rows);
+// The picture, `width` x `height` colour indices, as one sixel image with the 16 PC colours as its
+// palette, drawn from the cursor and padded with black to a whole number of six-row bands; it
+// never moves the sixel cursor below its last band.
+std::string sixel_image(const std::vector<std::uint8_t>& pixels, int width, int height);
 
-// --- braille cells ---
+// --- the drawing as text cells ---
 
 // The 14 rows of a cell fall into the four dot rows as bands of 4, 3, 4 and 3 pixel rows; the
 // 8 columns into the two dot columns as 4 and 4.
@@ -89,19 +130,38 @@ struct BrailleCell {
 // The braille cell for the 8 x 14 pixels of the cell at 0-based `row`, `col` of a 640 x 350
 // picture: a dot is set when a pixel of its block is not black (colour 0).
 BrailleCell braille_cell(const std::vector<std::uint8_t>& pixels, int row, int col);
-// The drawing of mode 9 as braille cells in a picture of the text cells, for a screen shown again
-// and again: the cells of a text row are worked out anew only when that row's pixels changed
-// since the last call (told by a 64-bit hash of the row, so no copy of the picture is kept).
-class BrailleCells {
+// The same cell in the block characters of CP866 (full, upper, lower, left and right halves):
+// the one nearest to which of its four quarters hold a pixel, a quarter alone showing as its half
+// of the height. The glyph is a CP866 byte here, 0x20 for a blank.
+BrailleCell block_cell(const std::vector<std::uint8_t>& pixels, int row, int col);
+// The character whose 8 x 14 glyph the cell's pixels are, in one colour on black (text drawn
+// into the picture on the text cells' grid); no value when they are no glyph, or a blank or a
+// block or line drawing character.
+std::optional<BrailleCell> text_cell(const std::vector<std::uint8_t>& pixels, int row, int col);
+
+// The drawing of mode 9 in a picture of the text cells, for a screen shown again and again: text
+// drawn into the picture on the cells' grid as text, the rest as braille or block characters.
+// The cells of a text row are worked out anew only when that row's pixels changed since the last
+// call (told by a 64-bit hash of the row, so no copy of the picture is kept).
+class DrawingCells {
  public:
+  explicit DrawingCells(GraphicsMethod method = GraphicsMethod::braille)
+      : blocks_(method == GraphicsMethod::blocks) {}
   // In mode 9, every cell of `picture` that holds no text (a blank, 0x00 or 0xFF) shows the
-  // drawing under it as a braille cell in its colour; cells with text keep it.
+  // drawing under it in its colour; cells with text keep it.
   void draw(const Screen& screen, TextPicture& picture);
 
  private:
+  bool blocks_;
   bool valid_ = false;
   std::array<std::uint64_t, Screen::rows> row_hash_{};
-  std::array<BrailleCell, Screen::rows * Screen::cols> cells_{};
+  // Per cell: a CP866 byte (text or a block) when `glyph` is 0, else the braille character.
+  struct Shown {
+    char32_t glyph = U' ';
+    std::uint8_t ch = ' ';
+    std::uint8_t colour = 7;
+  };
+  std::array<Shown, Screen::rows * Screen::cols> cells_{};
 };
 
 }  // namespace con

@@ -202,6 +202,8 @@ class WindowDevice final : public Device {
 
   double seconds_since_midnight() override { return clock_.seconds_since_midnight(); }
 
+  bool take_break() override { return keys_.take_break(); }
+
  private:
   [[noreturn]] void fail(const std::string& what, const std::string& why = {}) {
     const std::string message = what + ": " + (why.empty() ? sdl_.SDL_GetError() : why);
@@ -226,10 +228,11 @@ class WindowDevice final : public Device {
   // Handles events until the deadline (none: without limit) or, when `for_key`, until a key is
   // waiting. Ends the run when the window was closed or a termination signal came.
   void wait(std::optional<Clock::time_point> deadline, bool for_key) {
+    keys_.program_waits(for_key);
     for (;;) {
       check_termination();
       if (closed_) throw ProgramExit(exit_break, "");
-      if (for_key && !keys_.empty()) return;
+      if (keys_.break_pending() || (for_key && !keys_.empty())) return;
       redraw_if_needed();
       const auto now = Clock::now();
       if (deadline && now >= *deadline) return;

@@ -76,7 +76,7 @@ Terminal::~Terminal() {
 }
 
 void Terminal::read_output() {
-  bool probe_answered = false, size_answered = false;
+  bool probe_answered = false;
   for (;;) {
     {
       std::lock_guard lock(mutex_);
@@ -93,13 +93,13 @@ void Terminal::read_output() {
       return;
     }
     output_.append(buffer, static_cast<std::size_t>(n));
-    auto answer = [&](bool& done, std::string_view probe, const std::string& reply) {
-      if (done || reply.empty() || output_.find(probe) == std::string::npos) return;
-      done = true;
-      [[maybe_unused]] ssize_t w = write(master_, reply.data(), reply.size());
-    };
-    answer(probe_answered, con::graphics_probe(), options_.probe_answer);
-    answer(size_answered, con::cell_size_probe(), options_.cell_size_answer);
+    // The probe ends with DA1: the whole answer goes back once that has come.
+    if (!probe_answered && !options_.probe_answer.empty() &&
+        output_.find(con::attributes_query()) != std::string::npos) {
+      probe_answered = true;
+      [[maybe_unused]] ssize_t w =
+          write(master_, options_.probe_answer.data(), options_.probe_answer.size());
+    }
     changed_.notify_all();
   }
 }

@@ -18,8 +18,7 @@ struct Options {
   std::vector<std::string> env;  // "NAME=value" to set, "-NAME" to remove
   int rows = 25, cols = 80;
   int cell_width = 10, cell_height = 20;  // the pixel size the pty reports; 0: none
-  std::string probe_answer;               // sent when the kitty probe has come; "": nothing
-  std::string cell_size_answer;           // sent when the cell size probe has come
+  std::string probe_answer;  // sent when the probe (which ends with DA1) has come; "": nothing
 };
 
 class Terminal {
@@ -31,6 +30,7 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   void type(std::string_view bytes);
+  pid_t pid() const { return pid_; }
   // Waits (up to 10 s) until what the program wrote after offset `from` holds `needle`; the
   // offset just past it, or npos when it never came.
   std::size_t wait_for(std::string_view needle, std::size_t from = 0);

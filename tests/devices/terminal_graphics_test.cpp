@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "console/devices/terminal_keys.h"
+#include "console/font_8x14.h"
 
 namespace con {
 namespace {
@@ -113,7 +114,7 @@ TEST(TerminalGraphics, BrailleFillsOnlyTheCellsWithoutText) {
   screen.cell(15, 4) = {0xFF, 0x07};                       // blanks of every kind show it
   screen.cell(15, 5) = {0x00, 0x07};
   TextPicture picture = TextPicture::of(screen);
-  BrailleCells().draw(screen, picture);
+  DrawingCells().draw(screen, picture);
   for (int col = 1; col <= 10; ++col) {
     const std::size_t i = 14 * Screen::cols + col - 1;
     if (col == 3) {
@@ -131,8 +132,75 @@ TEST(TerminalGraphics, BrailleFillsOnlyTheCellsWithoutText) {
 
   screen.mode = 0;  // the text screen has no drawing
   TextPicture text_mode = TextPicture::of(screen);
-  BrailleCells().draw(screen, text_mode);
+  DrawingCells().draw(screen, text_mode);
   EXPECT_EQ(text_mode, TextPicture::of(screen));
+}
+
+TEST(TerminalGraphics, BlockCellsShowWhichQuartersHoldAPixel) {
+  struct Case {
+    std::vector<std::array<int, 2>> pixels;  // x, y in the cell, colour 10
+    std::uint8_t block;
+  };
+  const Case cases[] = {
+      {{}, 0x20},
+      {{{0, 0}}, 0xDF},           // top left alone: the upper half
+      {{{7, 6}}, 0xDF},           // top right
+      {{{0, 7}}, 0xDC},           // bottom left: the lower half
+      {{{0, 0}, {7, 13}}, 0xDB},  // a diagonal pair: full
+      {{{1, 1}, {1, 12}}, 0xDD},  // left
+      {{{6, 1}, {5, 12}}, 0xDE},  // right
+      {{{0, 3}, {7, 3}}, 0xDF},   // a line in the upper half
+      {{{0, 10}, {7, 10}}, 0xDC},
+      {{{0, 0}, {7, 0}, {0, 13}}, 0xDB},
+  };
+  for (const Case& c : cases) {
+    Pixels p = black();
+    for (const auto& [x, y] : c.pixels) p[(3 * 14 + y) * Screen::width + 5 * 8 + x] = 10;
+    const BrailleCell b = block_cell(p, 3, 5);
+    EXPECT_EQ(static_cast<int>(b.glyph), c.block) << testing::PrintToString(c.pixels);
+    if (!c.pixels.empty()) {
+      EXPECT_EQ(b.colour, 10);
+    }
+  }
+}
+
+TEST(TerminalGraphics, TextDrawnOnTheCellGridIsShownAsText) {
+  Screen screen;
+  screen.mode = 9;
+  screen.pixels = black();
+  // "Uв" drawn through the font into cells (row 4, columns 11-12), a line through row 6, and a
+  // glyph off the grid by a pixel in row 8.
+  auto draw = [&](std::uint8_t ch, int x0, int y0, int colour) {
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (font_8x14[ch][y] & (0x80 >> x))
+          screen.pixel(x0 + x, y0 + y) = static_cast<std::uint8_t>(colour);
+  };
+  draw('U', 80, 42, 15);
+  draw(0xA2, 88, 42, 11);  // "в"
+  draw('A', 81, 98, 15);
+  for (int x = 0; x < 160; ++x) screen.pixel(x, 75) = 14;
+  for (const GraphicsMethod method : {GraphicsMethod::braille, GraphicsMethod::blocks}) {
+    TextPicture picture = TextPicture::of(screen);
+    DrawingCells(method).draw(screen, picture);
+    const std::size_t u = 3 * Screen::cols + 10;
+    EXPECT_EQ(picture.cells[u].ch, 'U');
+    EXPECT_EQ(picture.glyphs[u], 0u);
+    EXPECT_EQ(picture.cells[u].attr, 15);
+    EXPECT_EQ(picture.cells[u + 1].ch, 0xA2);
+    EXPECT_EQ(picture.cells[u + 1].attr, 11);
+    const std::string text = picture_text(picture);
+    EXPECT_NE(text.find("Uв"), std::string::npos) << text;
+    // The line and the glyph off the grid stay a drawing.
+    const std::size_t line = 5 * Screen::cols + 3, off = 7 * Screen::cols + 10;
+    if (method == GraphicsMethod::braille) {
+      EXPECT_EQ(static_cast<std::uint32_t>(picture.glyphs[line]), 0x2812u);
+      EXPECT_GE(picture.glyphs[off], 0x2800u);
+    } else {
+      EXPECT_EQ(picture.cells[line].ch, 0xDF);
+      EXPECT_EQ(picture.cells[off].ch, 0xDB);
+    }
+  }
 }
 
 // ---- sixel ----
@@ -199,8 +267,8 @@ SixelPicture decode_sixel(std::string_view s) {
           if (bits & (1 << dy)) {
             const auto y = static_cast<std::size_t>(band * 6 + dy);
             if (p.pixels.size() <= y) p.pixels.resize(y + 1, std::vector<int>(640, -1));
-            if (x >= 640) {
-              p.error = "beyond column 640";
+            if (x >= (p.raster_width ? p.raster_width : 640)) {
+              p.error = "beyond the raster's width";
               return p;
             }
             p.pixels[y][static_cast<std::size_t>(x)] = colour;
@@ -216,7 +284,7 @@ SixelPicture decode_sixel(std::string_view s) {
 
 TEST(TerminalGraphics, SixelImagePaintsEveryPixelInThePcPalette) {
   const Pixels pixels = noise(6);
-  const SixelPicture p = decode_sixel(sixel_image(pixels, kSixelRows));
+  const SixelPicture p = decode_sixel(sixel_image(pixels, 640, 350));
   ASSERT_EQ(p.error, "");
   EXPECT_EQ(p.raster_width, 640);
   EXPECT_EQ(p.raster_height, 354);
@@ -233,35 +301,88 @@ TEST(TerminalGraphics, SixelImagePaintsEveryPixelInThePcPalette) {
   EXPECT_EQ(p.last_band, 354 / 6 - 1);  // the cursor stays on the last band
 }
 
-TEST(TerminalGraphics, SixelImageFitsAboveTheBottomRow) {
+// The fits of the picture: xterm's default 6 x 13 cells, kitty with a small font, a large window,
+// an unknown cell size, and terminals too small for any picture.
+TEST(TerminalGraphics, PictureFitsTheTextAreaWithItsAspectNeverPassingItsEdges) {
   struct Case {
-    int terminal_rows, cell_height, rows;
+    int rows, cols;
+    CellSize cell;
+    ImageFit sixel, kitty;
   };
   const Case cases[] = {
-      {25, 20, 354}, {25, 15, 354}, {25, 14, 336}, {26, 14, 348},
-      {30, 14, 354}, {25, 8, 192},  {1, 20, 0},
+      // 480 x 312 above the last row: 0.75 by the width.
+      {25, 80, {6, 13}, {480, 262, 0, 0}, {480, 262, 80, 0}},
+      // Room for 1.4 times: whole factor 1 for sixel, kitty fills the width.
+      {25, 80, {10, 20}, {640, 350, 0, 0}, {800, 437, 80, 0}},
+      // A large window: twice (2000 x 936 above the last row); kitty by the height.
+      {40, 200, {10, 24}, {1280, 700, 0, 0}, {1755, 960, 0, 40}},
+      // Three times, kitty by the width.
+      {50, 200, {10, 24}, {1920, 1050, 0, 0}, {2000, 1093, 200, 0}},
+      // Unknown: assumed 8 x 16, both sides given to kitty, within 80 x 25.
+      {25, 80, {}, {640, 350, 0, 0}, {640, 350, 80, 22}},
+      {25, 40, {}, {320, 175, 0, 0}, {320, 175, 40, 11}},
+      // The height limits: 7 rows above the last of 20 pixels are 138 pixels in whole bands.
+      {8, 80, {8, 20}, {252, 138, 0, 0}, {292, 160, 0, 8}},
   };
-  const Pixels pixels = noise(7);
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.terminal_rows << " rows of " << c.cell_height);
-    const int rows = sixel_rows(c.terminal_rows, c.cell_height);
-    EXPECT_EQ(rows, c.rows);
-    EXPECT_LE(rows, (c.terminal_rows - 1) * c.cell_height);
-    if (rows == 0) continue;
-    const SixelPicture p = decode_sixel(sixel_image(pixels, rows));
-    ASSERT_EQ(p.error, "");
-    EXPECT_EQ(p.raster_height, rows);
-    ASSERT_EQ(p.pixels.size(), static_cast<std::size_t>(rows));
-    EXPECT_EQ(p.last_band, rows / 6 - 1);
-    for (int y = 0; y < rows; ++y)
-      ASSERT_EQ(p.pixels[y][639], y < 350 ? pixels[y * 640 + 639] : 0) << y;
+    SCOPED_TRACE(testing::Message() << c.rows << "x" << c.cols << " cells of " << c.cell.width
+                                    << "x" << c.cell.height);
+    const ImageFit sixel = sixel_fit(c.rows, c.cols, c.cell);
+    EXPECT_EQ(sixel, c.sixel) << sixel.width << "x" << sixel.height;
+    const ImageFit kitty = kitty_fit(c.rows, c.cols, c.cell);
+    EXPECT_EQ(kitty, c.kitty) << kitty.width << "x" << kitty.height << " " << kitty.columns << ","
+                              << kitty.rows;
+    const CellSize cell = c.cell.known() ? c.cell : kAssumedCell;
+    // The aspect of 640 x 350, to within a pixel; inside the area (sixel: above its last row,
+    // in whole six-pixel bands).
+    EXPECT_LE(std::abs(sixel.width * 350 - sixel.height * 640), 640);
+    EXPECT_LE(sixel.width, c.cols * cell.width);
+    EXPECT_LE((sixel.height + 5) / 6 * 6, (c.rows - 1) * cell.height);
+    EXPECT_LE(kitty.width, c.cols * cell.width);
+    EXPECT_LE(kitty.height, c.rows * cell.height);
   }
+}
+
+TEST(TerminalGraphics, ScaledPictureKeepsThinLinesAndTheLastRowAndColumn) {
+  Pixels pixels = black();
+  for (int x = 0; x < 640; ++x) pixels[201 * 640 + x] = 14;  // a line one pixel high
+  for (int y = 0; y < 350; ++y) pixels[y * 640 + 333] = 9;   // one pixel wide
+  for (int x = 0; x < 640; ++x) pixels[349 * 640 + x] = 12;  // the last row
+  for (int y = 0; y < 349; ++y) pixels[y * 640 + 639] = 10;  // the last column
+  const Pixels small = scale_picture(pixels, 480, 262);
+  ASSERT_EQ(small.size(), 480u * 262u);
+  auto at = [&](int x, int y) { return static_cast<int>(small[y * 480 + x]); };
+  int line_rows = 0, line_columns = 0;
+  for (int y = 0; y < 262; ++y) line_rows += at(10, y) == 14;
+  for (int x = 0; x < 480; ++x) line_columns += at(x, 100) == 9;
+  EXPECT_EQ(line_rows, 1);
+  EXPECT_EQ(line_columns, 1);
+  EXPECT_EQ(at(100, 261), 12);
+  EXPECT_EQ(at(479, 100), 10);
+  EXPECT_EQ(at(10, 100), 0);
+
+  // A whole factor repeats every pixel.
+  const Pixels noisy = noise(3);
+  const Pixels big = scale_picture(noisy, 1280, 700);
+  for (int y = 0; y < 700; y += 37)
+    for (int x = 0; x < 1280; x += 13)
+      ASSERT_EQ(big[y * 1280 + x], noisy[(y / 2) * 640 + x / 2]) << x << "," << y;
+
+  // The sixel image of the scaled picture is the picture, padded to whole bands.
+  const SixelPicture p = decode_sixel(sixel_image(small, 480, 262));
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.raster_width, 480);
+  EXPECT_EQ(p.raster_height, 264);
+  ASSERT_EQ(p.pixels.size(), 264u);
+  for (int y = 0; y < 264; ++y)
+    for (int x = 0; x < 480; x += 7)
+      ASSERT_EQ(p.pixels[y][x], y < 262 ? at(x, y) : 0) << x << "," << y;
 }
 
 TEST(TerminalGraphics, SixelImageOfAPlotIsSmall) {
   Pixels pixels = black();
   for (int x = 20; x <= 420; ++x) pixels[200 * 640 + x] = 15;
-  const std::string bytes = sixel_image(pixels, kSixelRows);
+  const std::string bytes = sixel_image(pixels, 640, 350);
   EXPECT_LT(bytes.size(), 2000u);  // runs of one sixel are counted, not repeated
   const SixelPicture p = decode_sixel(bytes);
   ASSERT_EQ(p.error, "");
@@ -366,6 +487,11 @@ TEST(TerminalGraphics, KittyImageIsCompressedRgbInChunks) {
       ASSERT_EQ(rgb[3 * i + 2], c & 0xFF) << i;
     }
   }
+  // Placed over the cells of a fit: only the sides given.
+  const auto placed = kitty_commands(kitty_image(black(), 77, 80, 0));
+  ASSERT_FALSE(placed.empty());
+  EXPECT_EQ(placed[0].keys.at("c"), "80");
+  EXPECT_EQ(placed[0].keys.count("r"), 0u);
   EXPECT_EQ(kitty_delete(77), "\x1b_Ga=d,d=I,i=77,q=2\x1b\\");
 }
 
@@ -421,6 +547,14 @@ TEST(TerminalGraphics, ProbeRepliesChooseTheMethod) {
   EXPECT_EQ(size.cell_height, 17);
   EXPECT_EQ(size.cell_width, 9);
   EXPECT_TRUE(size.finished);
+  EXPECT_EQ(replied_cell_size(size, 25, 80), (CellSize{9, 17}));
+  // Only the text area's size: divided by the cells; neither: unknown.
+  const ProbeReplies area = read_probe_replies("\x1b[4;325;480t\x1b[?62;4c");
+  EXPECT_EQ(area.area_height, 325);
+  EXPECT_EQ(area.area_width, 480);
+  EXPECT_EQ(probed_method(area), GraphicsMethod::sixel);
+  EXPECT_EQ(replied_cell_size(area, 25, 80), (CellSize{6, 13}));
+  EXPECT_FALSE(replied_cell_size(read_probe_replies("\x1b[?62c"), 25, 80).known());
 }
 
 TEST(TerminalGraphics, RepliesLeftForTheKeyDecoderGiveNoKeys) {

@@ -17,7 +17,7 @@ const std::string kHome = "\x1b[1;1H";
 const std::string kClear = "\x1b[H\x1b[2J";
 const std::string kKittyImage = "\x1b_Ga=T,f=24";
 const std::string kKittyDelete = con::kitty_delete(866);
-const std::string kSixelImage = "\x1bPq\"1;1;640;";
+const std::string kSixelImage = "\x1bPq\"1;1;";
 
 pty::Options terminal(const std::string& probe_answer, std::vector<std::string> env = {}) {
   pty::Options o;
@@ -88,7 +88,7 @@ TEST(TerminalPixels, GraphicsMethodIsProbedOnceOrForced) {
     const std::size_t shown = t.wait_for(c.shows, graphics);
     ASSERT_NE(shown, std::string::npos) << testing::PrintToString(t.output().substr(graphics));
     const std::string out = t.output();
-    EXPECT_EQ(count(out, std::string(con::graphics_probe())), c.probed ? 1u : 0u);
+    EXPECT_EQ(count(out, std::string(con::kitty_query())), c.probed ? 1u : 0u);
     // The replies never reached the line input: only the name was echoed, and greeted.
     EXPECT_EQ(out.find("31;OK"), std::string::npos);
     EXPECT_EQ(out.find("62"), std::string::npos);
@@ -127,33 +127,34 @@ TEST(TerminalPixels, KittyImageIsSentWhenThePictureChangesAndDeletedOnLeaving) {
   EXPECT_TRUE(pty::same_settings(t.settings_now(), t.settings_before()));
 }
 
-TEST(TerminalPixels, SixelImageEndsAboveTheBottomRow) {
+TEST(TerminalPixels, SixelImageIsFittedAboveTheBottomRow) {
   struct Case {
-    int cell_height;               // reported by the pty; 0: none
-    std::string cell_size_answer;  // to CSI 16 t
-    int rows;                      // of the image
+    int cell_width, cell_height;  // reported by the pty; 0: none
+    std::string answer;           // to the probe (CSI 14 t, CSI 16 t, DA1)
+    std::string raster;           // the image's width and height
   };
   const Case cases[] = {
-      {20, "", 354},
-      {14, "", 336},                      // 25 rows of 14 pixels: the last band is left out
-      {0, "\x1b[6;16;8t\x1b[?62c", 354},  // asked for
-      {0, "", 336},                       // not known: taken as 14
+      {8, 20, "", "640;354"},
+      {8, 14, "", "614;336"},                         // 24 rows of 14 pixels: shrunk to fit
+      {0, 0, "\x1b[6;16;8t\x1b[?62c", "640;354"},     // asked for
+      {0, 0, "\x1b[4;325;480t\x1b[?62c", "480;264"},  // xterm's 6 x 13 from the text area
+      {16, 32, "", "1280;702"},                       // twice
+      {0, 0, "", "640;354"},                          // not known: taken as 8 x 16
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.cell_height << " " << c.rows);
-    pty::Options o = terminal("");
+    SCOPED_TRACE(testing::Message() << c.cell_width << "x" << c.cell_height << " " << c.raster);
+    pty::Options o = terminal(c.answer);
     o.cell_height = c.cell_height;
-    o.cell_width = c.cell_height ? 8 : 0;
-    o.cell_size_answer = c.cell_size_answer;
+    o.cell_width = c.cell_width;
     pty::Terminal t(DEMO_BIN, {"--display=terminal", "--graphics=sixel"}, o);
     const std::size_t graphics = to_graphics_screen(t);
-    const std::string raster = kSixelImage + std::to_string(c.rows) + "#0;2;0;0;0";
+    const std::string raster = kSixelImage + c.raster + "#0;2;0;0;0";
     const std::size_t at = t.wait_for(raster, graphics);
-    ASSERT_NE(at, std::string::npos);
+    ASSERT_NE(at, std::string::npos) << testing::PrintToString(t.output().substr(graphics, 300));
     const std::string out = t.output();
     const std::size_t image = at - raster.size();
     EXPECT_EQ(out.substr(image - kHome.size(), kHome.size()), kHome);
-    EXPECT_EQ(count(out, std::string(con::cell_size_probe())), c.cell_height ? 0u : 1u);
+    EXPECT_EQ(count(out, std::string(con::cell_size_query())), c.cell_height ? 0u : 1u);
     // Leaving the graphics screen clears the image away with the cells.
     t.type("\r");
     const std::size_t cleared = t.wait_for(kClear, at);
