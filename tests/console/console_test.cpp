@@ -199,6 +199,28 @@ TEST(Keys, CtrlBreakEndsTheRunWith255AndEchoesWhenAsked) {
   EXPECT_EQ(c.screen().cursor_row, 2);
 }
 
+TEST(Keys, CtrlBreakTypedAheadOfKeysEndsTheRunAtTheNextScreenOperation) {
+  // Typed during a pause, with keys waiting: the run ends as the pause ends, before they are read.
+  FakeDevice device("abc");
+  device.break_in_pause = true;
+  Console c(device, ConsoleStyle{.echo_break = true});
+  c.print_text("x");
+  try {
+    c.delay(1);
+    FAIL();
+  } catch (const con::ProgramExit& e) {
+    EXPECT_EQ(e.status, 255);
+  }
+  EXPECT_EQ(row_text(c.screen(), 1), "x^C");
+  EXPECT_EQ(device.keys.size(), 3u);
+  // Typed while the program computed: at the next screen shown.
+  FakeDevice busy("abc");
+  Console d(busy, ConsoleStyle{});
+  busy.break_typed = true;
+  EXPECT_THROW(d.read_keys(1), con::ProgramExit);
+  EXPECT_EQ(busy.keys.size(), 3u);
+}
+
 TEST(ScreenModes, SwitchingClearsAndSetsColoursOnlyWhenTheModeChanges) {
   FakeDevice device;
   Console c(device, ConsoleStyle{});

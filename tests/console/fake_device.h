@@ -26,7 +26,15 @@ class FakeDevice : public con::Device {
     keys.pop_front();
     return k;
   }
-  void pause(double s) override { clock += s; }
+  void pause(double s) override {
+    clock += s;
+    if (break_in_pause) break_typed = true;
+  }
+  bool take_break() override {
+    const bool was = break_typed;
+    break_typed = false;
+    return was;
+  }
   void play(const std::vector<con::Note>& n) override {
     notes.insert(notes.end(), n.begin(), n.end());
   }
@@ -34,6 +42,8 @@ class FakeDevice : public con::Device {
   void transcript(std::string_view t) override { written += t; }
 
   std::deque<con::Key> keys;
+  bool break_in_pause = false;  // a Ctrl+Break is typed during the next pauses
+  bool break_typed = false;     // typed, and taken out of the keys
   int waits = 0;
   double clock = 0;
   std::vector<con::Note> notes;

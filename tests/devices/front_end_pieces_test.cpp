@@ -60,6 +60,61 @@ TEST(KeyBuffer, TheScriptComesFirstThenTheKeysTypedInTheirOrder) {
   EXPECT_EQ(keys.take(), std::nullopt);
 }
 
+std::vector<Key> take_all(KeyBuffer& keys) {
+  std::vector<Key> out;
+  while (auto key = keys.take()) out.push_back(*key);
+  return out;
+}
+
+std::vector<Key> letters(char first, int count) {
+  std::vector<Key> out;
+  for (int i = 0; i < count; ++i) out.push_back(char_key(static_cast<std::uint8_t>(first + i)));
+  return out;
+}
+
+TEST(KeyBuffer, FifteenKeysWaitWhileTheProgramIsBusyAndAPasteItWaitsForComesWhole) {
+  // Typed while busy: the first 15 are kept, the rest dropped.
+  KeyBuffer busy;
+  int kept = 0;
+  for (Key key : letters('a', 20)) kept += busy.type(key);
+  EXPECT_EQ(kept, 15);
+  EXPECT_EQ(take_all(busy), letters('a', 15));
+
+  // A paste while the program waits for keys: all of it; once the program turns to something
+  // else, what it did not take yet counts against the 15.
+  KeyBuffer waiting;
+  EXPECT_EQ(waiting.program_waits(true), 0u);
+  for (Key key : letters('A', 40)) EXPECT_TRUE(waiting.type(key));
+  for (Key expected : letters('A', 5)) EXPECT_EQ(waiting.take(), expected);
+  EXPECT_EQ(waiting.program_waits(false), 20u);
+  EXPECT_FALSE(waiting.type(char_key('z')));
+  EXPECT_EQ(take_all(waiting), letters('F', 15));
+
+  // A script is not bounded, and comes before the typed keys.
+  KeyBuffer script(std::deque<Key>(30, key_enter));
+  for (Key key : letters('a', 15)) EXPECT_TRUE(script.type(key));
+  EXPECT_FALSE(script.type(char_key('z')));
+  EXPECT_EQ(script.program_waits(false), 0u);
+  std::vector<Key> expected(30, key_enter);
+  for (Key key : letters('a', 15)) expected.push_back(key);
+  EXPECT_EQ(take_all(script), expected);
+}
+
+TEST(KeyBuffer, CtrlBreakWaitsApartAheadOfEveryKey) {
+  KeyBuffer keys({char_key('s')});
+  for (Key key : letters('a', 15)) keys.type(key);
+  EXPECT_FALSE(keys.break_pending());
+  EXPECT_TRUE(keys.type(key_break));  // never dropped, even with the buffer full
+  EXPECT_TRUE(keys.break_pending());
+  EXPECT_EQ(keys.take(), key_break);
+  EXPECT_FALSE(keys.break_pending());
+  EXPECT_EQ(keys.take(), char_key('s'));
+  keys.type(key_break);
+  EXPECT_TRUE(keys.take_break());
+  EXPECT_FALSE(keys.take_break());
+  EXPECT_EQ(keys.take(), char_key('a'));
+}
+
 bool readable(int fd) {
   pollfd p{fd, POLLIN, 0};
   return poll(&p, 1, 0) == 1;
