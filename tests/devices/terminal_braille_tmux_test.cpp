@@ -28,6 +28,7 @@ std::vector<std::u32string> pane_rows(const std::string& utf8) {
 }
 
 bool is_braille(char32_t c) { return c >= 0x2800 && c <= 0x28FF; }
+bool is_block(char32_t c) { return c == U'█' || c == U'▀' || c == U'▄' || c == U'▌' || c == U'▐'; }
 
 TEST(TerminalBrailleTmux, PlotShowsTheCurveInBrailleAndTheCaptionsAsText) {
   LAB_REQUIRE(tmux::available(), tmux::missing);
@@ -82,6 +83,34 @@ TEST(TerminalBrailleTmux, PlotShowsTheCurveInBrailleAndTheCaptionsAsText) {
   EXPECT_EQ(s.exit_status(), 255);
   EXPECT_EQ(s.stty_after(), s.stty_before());
   EXPECT_EQ(s.query("#{alternate_on}"), "0");
+}
+
+// The Linux console's fonts have no braille: there the plot is drawn in CP866 block characters.
+TEST(TerminalBrailleTmux, OnTheLinuxConsoleThePlotIsDrawnInBlockCharacters) {
+  LAB_REQUIRE(tmux::available(), tmux::missing);
+  tmux::Session s("env SDL_AUDIODRIVER=dummy TERM=linux " + kToStepPlot, e2e::fresh_dir());
+  ASSERT_TRUE(s.wait_for("T0\n")) << s.screen();
+  ASSERT_TRUE(s.wait_for("'+','-' - ")) << s.screen();
+  const std::string screen = s.screen();
+  const auto rows = pane_rows(screen);
+  ASSERT_GE(rows.size(), 23u) << screen;
+  // The x axis (y = 200, in the upper half of row 15's cells) from x = 20 to 420.
+  ASSERT_GE(rows[14].size(), 50u) << screen;
+  for (int col = 4; col <= 50; ++col) EXPECT_TRUE(is_block(rows[14][col])) << col << "\n" << screen;
+  // The y axis in column 3 (x = 20, its right half) up rows 5-14; the curve above the axis.
+  for (int row = 5; row <= 14; ++row) {
+    ASSERT_GE(rows[row - 1].size(), 3u) << row << "\n" << screen;
+    EXPECT_EQ(rows[row - 1][2], U'▐') << row << "\n" << screen;
+  }
+  int curve = 0;
+  for (int row = 4; row <= 13; ++row)
+    for (std::size_t col = 3; col < rows[row - 1].size(); ++col) curve += is_block(rows[row - 1][col]);
+  EXPECT_GT(curve, 40) << screen;
+  for (const auto& row : rows) EXPECT_TRUE(std::none_of(row.begin(), row.end(), is_braille)) << screen;
+  EXPECT_EQ(rows[2], U" H(T0)") << screen;
+  s.keys({"C-c"});
+  EXPECT_EQ(s.exit_status(), 255);
+  EXPECT_EQ(s.stty_after(), s.stty_before());
 }
 
 }  // namespace
