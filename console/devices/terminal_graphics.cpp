@@ -376,24 +376,21 @@ ImageFit sixel_fit(int rows, int cols, CellSize cell) {
 ImageFit kitty_fit(int rows, int cols, CellSize cell) {
   rows = std::max(rows, 1);
   cols = std::max(cols, 1);
-  const bool known = cell.known();
-  if (!known) cell = kAssumedCell;
+  if (!cell.known()) cell = kAssumedCell;
   const long area_w = long{cols} * cell.width, area_h = long{rows} * cell.height;
+  long w = area_w, h = area_h;
+  if (area_w * Screen::height <= area_h * Screen::width)  // the width limits
+    h = area_w * Screen::height / Screen::width;
+  else
+    w = area_h * Screen::width / Screen::height;
+  // Both sides in whole cells, the nearest to the fitted size: the terminal stretches the picture
+  // over exactly those (given one side only, some versions take the picture's own size for the
+  // other, not its aspect).
   ImageFit fit;
-  const bool width_limits = area_w * Screen::height <= area_h * Screen::width;
-  if (width_limits) {
-    fit.width = static_cast<int>(area_w);
-    fit.height = static_cast<int>(area_w * Screen::height / Screen::width);
-  } else {
-    fit.height = static_cast<int>(area_h);
-    fit.width = static_cast<int>(area_h * Screen::width / Screen::height);
-  }
-  if (known) {
-    (width_limits ? fit.columns : fit.rows) = width_limits ? cols : rows;
-  } else {
-    fit.columns = std::clamp((fit.width + cell.width - 1) / cell.width, 1, cols);
-    fit.rows = std::clamp((fit.height + cell.height - 1) / cell.height, 1, rows);
-  }
+  fit.columns = static_cast<int>(std::clamp((w + cell.width / 2) / cell.width, 1L, long{cols}));
+  fit.rows = static_cast<int>(std::clamp((h + cell.height / 2) / cell.height, 1L, long{rows}));
+  fit.width = fit.columns * cell.width;
+  fit.height = fit.rows * cell.height;
   return fit;
 }
 

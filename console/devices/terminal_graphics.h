@@ -72,8 +72,7 @@ CellSize replied_cell_size(const ProbeReplies& replies, int rows, int cols);
 inline constexpr CellSize kAssumedCell{8, 16};
 
 // How the 640 x 350 picture is shown in a terminal of `rows` x `cols` cells, from its top-left
-// cell: at `width` x `height` pixels, covering `columns` x `rows` cells (0: left to the terminal,
-// which keeps the picture's aspect).
+// cell: at `width` x `height` pixels, covering `columns` x `rows` cells (0: not told).
 struct ImageFit {
   int width = Screen::width, height = Screen::height;
   int columns = 0, rows = 0;
@@ -83,9 +82,9 @@ struct ImageFit {
 // row, or where even 1 does not fit, to the largest size that does, the aspect kept; the height
 // a whole number of six-pixel bands. Never wider nor taller than that area.
 ImageFit sixel_fit(int rows, int cols, CellSize cell);
-// Kitty: the terminal scales the picture to fill the text area, the aspect kept. With the cell
-// size known only the limiting side is given in cells; unknown, both sides, from the assumed cell,
-// so that the picture never passes the last row or column.
+// Kitty: the terminal scales the picture over the whole cells nearest to the largest size that
+// fits the text area with the aspect kept (the unknown cell taken as 8 x 16); `width` and
+// `height` are what those cells measure.
 ImageFit kitty_fit(int rows, int cols, CellSize cell);
 
 // The picture (640 x 350 colour indices) at `width` x `height`: each pixel the colour most of the

@@ -310,19 +310,19 @@ TEST(TerminalGraphics, PictureFitsTheTextAreaWithItsAspectNeverPassingItsEdges) 
     ImageFit sixel, kitty;
   };
   const Case cases[] = {
-      // 480 x 312 above the last row: 0.75 by the width.
-      {25, 80, {6, 13}, {480, 262, 0, 0}, {480, 262, 80, 0}},
+      // 480 x 312 above the last row: 0.75 by the width; kitty 480 x 262 in 80 x 20 cells.
+      {25, 80, {6, 13}, {480, 262, 0, 0}, {480, 260, 80, 20}},
       // Room for 1.4 times: whole factor 1 for sixel, kitty fills the width.
-      {25, 80, {10, 20}, {640, 350, 0, 0}, {800, 437, 80, 0}},
+      {25, 80, {10, 20}, {640, 350, 0, 0}, {800, 440, 80, 22}},
       // A large window: twice (2000 x 936 above the last row); kitty by the height.
-      {40, 200, {10, 24}, {1280, 700, 0, 0}, {1755, 960, 0, 40}},
+      {40, 200, {10, 24}, {1280, 700, 0, 0}, {1760, 960, 176, 40}},
       // Three times, kitty by the width.
-      {50, 200, {10, 24}, {1920, 1050, 0, 0}, {2000, 1093, 200, 0}},
-      // Unknown: assumed 8 x 16, both sides given to kitty, within 80 x 25.
-      {25, 80, {}, {640, 350, 0, 0}, {640, 350, 80, 22}},
-      {25, 40, {}, {320, 175, 0, 0}, {320, 175, 40, 11}},
+      {50, 200, {10, 24}, {1920, 1050, 0, 0}, {2000, 1104, 200, 46}},
+      // Unknown: assumed 8 x 16, within 80 x 25.
+      {25, 80, {}, {640, 350, 0, 0}, {640, 352, 80, 22}},
+      {25, 40, {}, {320, 175, 0, 0}, {320, 176, 40, 11}},
       // The height limits: 7 rows above the last of 20 pixels are 138 pixels in whole bands.
-      {8, 80, {8, 20}, {252, 138, 0, 0}, {292, 160, 0, 8}},
+      {8, 80, {8, 20}, {252, 138, 0, 0}, {296, 160, 37, 8}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rows << "x" << c.cols << " cells of " << c.cell.width
@@ -333,9 +333,10 @@ TEST(TerminalGraphics, PictureFitsTheTextAreaWithItsAspectNeverPassingItsEdges) 
     EXPECT_EQ(kitty, c.kitty) << kitty.width << "x" << kitty.height << " " << kitty.columns << ","
                               << kitty.rows;
     const CellSize cell = c.cell.known() ? c.cell : kAssumedCell;
-    // The aspect of 640 x 350, to within a pixel; inside the area (sixel: above its last row,
-    // in whole six-pixel bands).
+    // The aspect of 640 x 350, to within a pixel (kitty: half a cell); inside the area (sixel:
+    // above its last row, in whole six-pixel bands).
     EXPECT_LE(std::abs(sixel.width * 350 - sixel.height * 640), 640);
+    EXPECT_LE(std::abs(kitty.width * 350.0 / kitty.height - 640), 640.0 * cell.height / kitty.height);
     EXPECT_LE(sixel.width, c.cols * cell.width);
     EXPECT_LE((sixel.height + 5) / 6 * 6, (c.rows - 1) * cell.height);
     EXPECT_LE(kitty.width, c.cols * cell.width);
