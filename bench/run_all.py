@@ -40,6 +40,7 @@ LINKLAB_ROAD = TO_MENU + "".join(investigation(t) for t in INVESTIGATIONS) + "{E
 TO_STEP_TABLE = TO_MENU + "{Space}{Enter}1{Enter}1{Enter}"
 TO_STEP_PLOT = TO_STEP_TABLE + "x"
 TO_DIODES = "{Enter}{Enter}"  # detector: title page, schematic
+GRAPHICS_METHODS = ["braille", "kitty", "sixel", "blocks"]
 DETECTOR_ROAD = (TO_DIODES + "{Enter}{Enter}"  # diode table, diode page
                  "0.8{Enter}465000{Enter}5000{Enter}{Enter}{Enter}"
                  "15000{Enter}10000{Enter}{Enter}10{Enter}8{Enter}100{Enter}{Enter}"
@@ -239,6 +240,41 @@ def idle_cpu(suite, seconds, window_display, memory):
             p.terminate()
             p.wait()
         tmux.close()
+
+
+def idle_after_plot(suite, seconds):
+    """Each graphics method: linklab through its step plot and back ("+" 40 ms before Enter, the
+    picture of "+" still waiting for its turn), then idle at the frequency table."""
+    programs = []
+    try:
+        for method in GRAPHICS_METHODS:
+            program = PtyProgram(suite.argv("linklab", "--graphics=" + method, keys=TO_STEP_PLOT),
+                                 suite.pty_env, cwd=suite.cwd("linklab"))
+            programs.append((method, program))
+            program.read_for(1.0)
+        for _, program in programs:
+            program.write(b"+")
+        time.sleep(0.04)
+        for _, program in programs:
+            program.write(b"\r")
+        for _, program in programs:
+            program.read_until_quiet(0.5)
+        before = {m: (cpu_seconds(p.pid), run_seconds(p.pid)) for m, p in programs}
+        t0 = time.perf_counter()
+        time.sleep(seconds)
+        took = time.perf_counter() - t0
+        rows = []
+        for method, program in programs:
+            ticks = cpu_seconds(program.pid) - before[method][0]
+            precise = run_seconds(program.pid)
+            detail = "" if precise is None else (
+                f"schedstat {100 * (precise - before[method][1]) / took:.3f} %")
+            rows.append((f"linklab: frequency table after a plot, --graphics={method}",
+                         percent(ticks, took), "0.0", detail))
+        return rows
+    finally:
+        for _, program in programs:
+            program.stop()
 
 
 # ---- bytes written to the terminal ----
@@ -510,6 +546,7 @@ def main():
     try:
         starts = first_screens(suite, options.runs)
         cpu_rows = idle_cpu(suite, options.idle, xvfb.display, memory)
+        cpu_rows += idle_after_plot(suite, options.idle)
         byte_rows = menu_move_bytes(suite) + terminal_road(suite, memory)
         byte_rows += plot_screen_bytes(suite, memory) + frame_bytes(suite)
         run_rows = headless_roads(suite, options.runs, memory)
