@@ -108,6 +108,15 @@ void Terminal::type(std::string_view bytes) {
   [[maybe_unused]] ssize_t n = write(master_, bytes.data(), bytes.size());
 }
 
+void Terminal::resize(int rows, int cols, int cell_width, int cell_height) {
+  winsize ws{};
+  ws.ws_row = static_cast<unsigned short>(rows);
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ws.ws_xpixel = static_cast<unsigned short>(cols * cell_width);
+  ws.ws_ypixel = static_cast<unsigned short>(rows * cell_height);
+  ioctl(master_, TIOCSWINSZ, &ws);
+}
+
 std::size_t Terminal::wait_for(std::string_view needle, std::size_t from) {
   std::unique_lock lock(mutex_);
   std::size_t at = std::string::npos;

@@ -30,6 +30,8 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   void type(std::string_view bytes);
+  // Gives the terminal a new size (the program gets SIGWINCH).
+  void resize(int rows, int cols, int cell_width, int cell_height);
   pid_t pid() const { return pid_; }
   // Waits (up to 10 s) until what the program wrote after offset `from` holds `needle`; the
   // offset just past it, or npos when it never came.

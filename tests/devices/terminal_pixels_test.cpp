@@ -89,6 +89,13 @@ TEST(TerminalPixels, GraphicsMethodIsProbedOnceOrForced) {
     ASSERT_NE(shown, std::string::npos) << testing::PrintToString(t.output().substr(graphics));
     const std::string out = t.output();
     EXPECT_EQ(count(out, std::string(con::kitty_query())), c.probed ? 1u : 0u);
+    // A terminal that shows what it does not understand shows the probe black on black, and
+    // its line is erased right after it.
+    if (const std::size_t probe = out.find(con::kitty_query()); probe != std::string::npos) {
+      const std::string hidden = "\x1b[0;30;40m";
+      EXPECT_EQ(out.rfind(hidden, probe) + hidden.size(), probe);
+      EXPECT_NE(out.find("\r\x1b[2K", probe), std::string::npos);
+    }
     // The replies never reached the line input: only the name was echoed, and greeted.
     EXPECT_EQ(out.find("31;OK"), std::string::npos);
     EXPECT_EQ(out.find("62"), std::string::npos);
@@ -155,9 +162,17 @@ TEST(TerminalPixels, SixelImageIsFittedAboveTheBottomRow) {
     const std::size_t image = at - raster.size();
     EXPECT_EQ(out.substr(image - kHome.size(), kHome.size()), kHome);
     EXPECT_EQ(count(out, std::string(con::cell_size_query())), c.cell_height ? 0u : 1u);
+    // A larger window: the picture is fitted again, twice as large.
+    t.resize(30, 100, 16, 32);
+    const std::string larger = kSixelImage + "1280;702#0;2;0;0;0";
+    std::size_t again = at;
+    if (c.cell_height) {
+      ASSERT_NE(again = t.wait_for(larger, at), std::string::npos)
+          << testing::PrintToString(t.output().substr(at, 300));
+    }
     // Leaving the graphics screen clears the image away with the cells.
     t.type("\r");
-    const std::size_t cleared = t.wait_for(kClear, at);
+    const std::size_t cleared = t.wait_for(kClear, again);
     EXPECT_NE(cleared, std::string::npos);
     EXPECT_NE(t.wait_for("Конец", cleared), std::string::npos);
     t.type("x");

@@ -1,5 +1,6 @@
 // The terminal front end under every common TERM: the bytes it writes, from the first screen to
-// what it leaves after the end, hold no terminfo padding as text ("$<5>").
+// what it leaves after the end, hold no terminfo padding as text ("$<5>"); the cursor of a line
+// input shows on the program's cells however the terminal colours its own.
 #include <gtest/gtest.h>
 
 #include "pty_terminal.h"
@@ -7,15 +8,14 @@
 namespace {
 
 TEST(TerminalTermTable, NoPaddingMarkersReachTheTerminalUnderAnyTerm) {
-  const char* terms[] = {"xterm",   "xterm-256color", "screen", "tmux-256color",
-                         "linux",   "vt100",          "vt102",  "vt220",
-                         "ansi",    "rxvt-unicode-256color",    "st-256color",
-                         "xterm-kitty"};
+  const char* terms[] = {
+      "xterm", "xterm-256color", "screen", "tmux-256color",         "linux",       "vt100",
+      "vt102", "vt220",          "ansi",   "rxvt-unicode-256color", "st-256color", "xterm-kitty"};
   for (const char* term : terms) {
     SCOPED_TRACE(term);
     const std::string entry = std::string("infocmp ") + term + " > /dev/null 2>&1";
-    ASSERT_EQ(system(entry.c_str()), 0) << "no terminfo entry for " << term
-                                        << " (Debian: ncurses-base, ncurses-term)";
+    ASSERT_EQ(system(entry.c_str()), 0)
+        << "no terminfo entry for " << term << " (Debian: ncurses-base, ncurses-term)";
     pty::Options o;
     o.env = {std::string("TERM=") + term, "-COLORTERM", "SDL_AUDIODRIVER=dummy", "-TMUX",
              "LC_ALL=C.UTF-8"};
@@ -33,9 +33,50 @@ TEST(TerminalTermTable, NoPaddingMarkersReachTheTerminalUnderAnyTerm) {
     t.type("x");
     EXPECT_EQ(t.exit_status(), 0);
     const std::string out = t.output();
-    EXPECT_EQ(out.find("$<"), std::string::npos)
-        << testing::PrintToString(out.substr(out.find("$<") - std::min<std::size_t>(out.find("$<"), 40), 80));
+    EXPECT_EQ(out.find("$<"), std::string::npos) << testing::PrintToString(
+        out.substr(out.find("$<") - std::min<std::size_t>(out.find("$<"), 40), 80));
     EXPECT_TRUE(pty::same_settings(t.settings_now(), t.settings_before()));
+  }
+}
+
+// Where terminfo has the cursor colour control (Cs, Cr), the cursor takes the cell's text colour
+// and the terminal's own colour comes back at the end; where it has not (urxvt, whose cursor has
+// its foreground colour, black on the program's black cells), the cursor is drawn as the PC
+// draws it, its cell underlined in the text colour; the Linux console draws its cursor so itself.
+TEST(TerminalTermTable, TheCursorOfALineInputShowsOnTheCell) {
+  struct Case {
+    const char* term;
+    std::string shows;   // before the echo of the first typed key
+    std::string never;   // anywhere before the end
+    std::string at_end;  // after the last key
+  };
+  const Case cases[] = {
+      {"xterm-256color", "\x1b]12;#aaaaaa\a", "\x1b[4m", "\x1b]112\a"},
+      {"rxvt-unicode-256color", "\x1b[4m ", "\x1b[?25h\x1b[", ""},
+      {"linux", "\x1b[?25h", "\x1b]12", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    pty::Options o;
+    o.env = {std::string("TERM=") + c.term, "COLORTERM=truecolor", "SDL_AUDIODRIVER=dummy", "-TMUX",
+             "LC_ALL=C.UTF-8"};
+    pty::Terminal t(DEMO_BIN, {"--display=terminal", "--graphics=braille"}, o);
+    std::size_t at = t.wait_for("Имя");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(t.wait_for(c.shows, at), std::string::npos)
+        << testing::PrintToString(t.output().substr(at));
+    const std::size_t typed = t.output().size();
+    t.type("q");
+    ASSERT_NE(t.wait_for("q", typed), std::string::npos);
+    const std::size_t before_end = t.output().size();
+    t.type("\x03");
+    EXPECT_EQ(t.exit_status(), 255);
+    const std::string out = t.output();
+    EXPECT_EQ(out.substr(0, before_end).find(c.never), std::string::npos)
+        << testing::PrintToString(out.substr(at));
+    if (!c.at_end.empty()) {
+      EXPECT_NE(out.find(c.at_end, typed), std::string::npos);
+    }
   }
 }
 
