@@ -42,8 +42,12 @@ class FrameWriter {
 
   // The bytes that turn what the terminal shows into `picture` (empty when nothing changed).
   std::string update(const TextPicture& picture);
-  // The terminal shows something else now: the next update clears and draws every cell.
-  void invalidate() { valid_ = false; }
+  // The terminal shows something else now (or was given back and taken again): the next update
+  // clears and draws every cell and sets the cursor's colour again.
+  void invalidate() {
+    valid_ = false;
+    cursor_colour_ = -1;
+  }
 
  private:
   FrameStrings s_;

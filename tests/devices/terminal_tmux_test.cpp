@@ -219,7 +219,9 @@ TEST_F(TerminalTmux, ColoursFollowWhatTheTerminalHas) {
 TEST_F(TerminalTmux, TerminalThatCannotPlaceTheCursorIsRefused) {
   tmux::Session s(probe("TERM=dumb") + " 2> err", dir_);
   EXPECT_EQ(s.exit_status(), 2);
-  EXPECT_NE(e2e::read_file(dir_ / "err").find("TERM=dumb"), std::string::npos);
+  const std::string err = e2e::read_file(dir_ / "err");
+  EXPECT_NE(err.find("TERM=dumb"), std::string::npos) << err;
+  EXPECT_NE(err.find("--window"), std::string::npos) << err;  // not a run that ends at once
   EXPECT_EQ(s.stty_after(), s.stty_before());
 }
 
