@@ -286,7 +286,7 @@ class TerminalDevice final : public Device {
   // sleeps until the first thing due: the deadline, the rest of an escape sequence, the next
   // image; it never returns at once unless one of them is due now.
   std::optional<Key> wait(std::optional<Clock::time_point> deadline, bool for_key) {
-    if (const std::size_t dropped = keys_.program_waits(for_key)) ring_bell(dropped);
+    if (keys_.program_waits(for_key) > 0) ring_bell();
     bool polled = false;
     for (;;) {
       check_termination();
@@ -325,13 +325,13 @@ class TerminalDevice final : public Device {
     }
   }
 
-  // Keys the buffer had no room for: the PC beeps once for each; a terminal bell is enough once.
-  void ring_bell(std::size_t) { write_out(caps_.ring); }
+  // Keys the buffer had no room for: the PC beeps for each; one terminal bell says it.
+  void ring_bell() { write_out(caps_.ring); }
 
   void type_keys(const std::deque<Key>& keys) {
     bool dropped = false;
     for (Key key : keys) dropped |= !keys_.type(key);
-    if (dropped) ring_bell(1);
+    if (dropped) ring_bell();
   }
 
   void read_input() {
