@@ -127,6 +127,8 @@ class WebDevice final : public Device {
   }
 
   std::optional<Key> next_key(std::optional<std::chrono::milliseconds> timeout) override {
+    // Keys that come while the program waits are its own, however many come at once.
+    keys_.program_waits(true);
     if (auto k = keys_.take()) return k;
     const auto deadline = timeout ? std::optional(Clock::now() + *timeout) : std::nullopt;
     for (;;) {
@@ -146,9 +148,13 @@ class WebDevice final : public Device {
     }
   }
 
-  void pause(double seconds) override { lab_page_sleep(pause_length(seconds) * 1000.0); }
+  void pause(double seconds) override {
+    keys_.program_waits(false);
+    lab_page_sleep(pause_length(seconds) * 1000.0);
+  }
 
   void play(const std::vector<Note>& notes) override {
+    keys_.program_waits(false);
     std::vector<double> flat;
     for (const Note& n : notes) {
       const double length = pause_length(n.seconds);
