@@ -63,6 +63,7 @@ void Console::clear_cells(int first_row, int last_row) {
 
 void Console::clear_screen() {
   clear_cells(1, Screen::rows);
+  screen_.data.reset();
   screen_.cursor_row = 1;
   screen_.cursor_col = 1;
 }
@@ -350,6 +351,10 @@ void Console::draw_line_to(double x2, double y2, std::optional<int> colour, bool
 
 void Console::xor_pixel(int x, int y, int colour) {
   if (screen_.graphics() && on_screen(x, y)) screen_.pixel(x, y) ^= (colour & 15);
+}
+
+void Console::set_screen_data(DataTable table) {
+  screen_.data = std::make_shared<const DataTable>(std::move(table));
 }
 
 // ---- run-time error report ----

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "data_table.h"
 #include "device.h"
 #include "number_format.h"
 #include "screen.h"
@@ -74,6 +75,11 @@ class Console {
   void draw_line_to(double x2, double y2, std::optional<int> colour = {}, bool box = false);
   // Combines a pixel with a colour by exclusive or (on-screen pixels only, mode 9).
   void xor_pixel(int x, int y, int colour);
+
+  // --- the numbers behind the screen ---
+  // The table the screen just drawn shows, for the report file; forgotten when the screen is
+  // cleared (also by a change of mode).
+  void set_screen_data(DataTable table);
 
   // --- run-time error report ---
   // "Error", the number in the program's format, " at pgm-ctr:", the position; on a new row in

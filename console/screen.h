@@ -3,9 +3,12 @@
 // 640 x 350 screen of colour indices with the text drawn into it through the 8 x 14 font.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace con {
+
+struct DataTable;
 
 struct Cell {
   std::uint8_t ch = ' ';
@@ -26,6 +29,9 @@ struct Screen {
   std::vector<std::uint8_t> pixels;    // width * height colour indices, mode 9 only
   int cursor_row = 1, cursor_col = 1;  // 1-based; cursor_col may be 81 (wrap pending)
   bool cursor_visible = false;         // shown while a line is being typed
+  // The numbers the program drew the screen from, when it gave them; gone when the screen is
+  // cleared.
+  std::shared_ptr<const DataTable> data;
 
   Cell& cell(int row, int col) { return cells[(row - 1) * cols + (col - 1)]; }
   const Cell& cell(int row, int col) const { return cells[(row - 1) * cols + (col - 1)]; }
