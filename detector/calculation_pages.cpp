@@ -1,5 +1,6 @@
 #include "calculation_pages.h"
 
+#include <array>
 #include <string_view>
 
 #include "console/console.h"
@@ -27,6 +28,39 @@ struct Quantities {
   float L = 0, Ldr = 0, Zp = 0, n_csv = 0, Ik1 = 0, Csv = 0;  // page 5
   float Psi = 0, Uout = 0;                                    // page 6
 };
+
+// Each quantity in the data file: its page, its name and unit as the screen shows them.
+struct QuantityName {
+  int page;
+  std::string_view name, unit;
+  float Quantities::*value;
+};
+constexpr std::array<QuantityName, 22> quantity_names = {{
+    {1, "n", "", &Quantities::n},         {1, "Fpr", "Гц", &Quantities::Fpr},
+    {1, "dFr", "Гц", &Quantities::dFr},   {1, "Х", "", &Quantities::X},
+    {1, "Qэ", "", &Quantities::Qe},       {2, "K", "", &Quantities::K},
+    {3, "R", "Ом", &Quantities::R},       {3, "Fв", "Гц", &Quantities::Fv},
+    {3, "C1 = C2", "Ф", &Quantities::C1}, {4, "Cвых1", "пФ", &Quantities::Cout1},
+    {4, "Cм1", "пФ", &Quantities::Cm1},   {4, "Cк", "пФ", &Quantities::Ck},
+    {4, "Cэ1", "пФ", &Quantities::Ce1},   {4, "Cк2", "пФ", &Quantities::Ck2},
+    {5, "L", "Гн", &Quantities::L},       {5, "Lдp", "Гн", &Quantities::Ldr},
+    {5, "Zp", "", &Quantities::Zp},       {5, "n", "", &Quantities::n_csv},
+    {5, "Ik1", "A", &Quantities::Ik1},    {5, "Ccв", "Ф", &Quantities::Csv},
+    {6, "Psi", "", &Quantities::Psi},     {6, "Uвых", "B", &Quantities::Uout},
+}};
+
+// The numbers behind a calculation page: its quantities, and on the last page the whole
+// calculation.
+void show_page_data(con::Console& c, const Quantities& q, int page) {
+  con::DataTable data{{}, {"page", "name", "value", "unit"}, {}};
+  for (const QuantityName& n : quantity_names) {
+    if (n.page != page && page != 6) continue;
+    data.rows.push_back({std::to_string(n.page), std::string(n.name),
+                         con::spreadsheet_number(q.*n.value, con::NumberFormat::sixteen_digits),
+                         std::string(n.unit)});
+  }
+  c.set_screen_data(std::move(data));
+}
 
 double sq(double x) { return x * x; }
 
@@ -74,6 +108,7 @@ void quality_factor_page(con::Console& c, Quantities& q) {
   result_at(c, 12, 10, "Обобщенная относительная pасстpойка частоты Х=0.5*n=", q.X);
   result_at(c, 13, 10, "n =", q.n);
   result_at(c, 14, 10, "Qэ=", q.Qe);
+  show_page_data(c, q, 1);
   page_end(c);
 }
 
@@ -87,6 +122,7 @@ void coupling_coefficient_page(con::Console& c, Quantities& q) {
   q.K = store_single(checked_divide(q.n, q.Qe));
   c.set_color(result_colour);
   result_at(c, 7, 10, "K= ", q.K);
+  show_page_data(c, q, 2);
   page_end(c);
 }
 
@@ -104,6 +140,7 @@ void blocking_capacitor_page(con::Console& c, Quantities& q) {
   q.C1 = store_single(checked_divide(1.5, ((3.1415926 * 2) * q.Fv) * q.R));
   c.set_color(result_colour);
   result_at(c, 15, 18, "C1 = C2 =", q.C1, "Ф");
+  show_page_data(c, q, 3);
   page_end(c);
 }
 
@@ -121,6 +158,7 @@ void circuit_capacitance_page(con::Console& c, Quantities& q) {
   result_at(c, 10, 10, "Cэ1 = ", q.Ce1, "пФ");
   q.Ck2 = store_single(double{q.Ce1} - q.Cm1);
   result_at(c, 11, 10, "Емкость конденсатоpа втоpого контуpа Cк2 =", q.Ck2, "пФ");
+  show_page_data(c, q, 4);
   page_end(c);
 }
 
@@ -151,6 +189,7 @@ void coupling_capacitor_page(con::Console& c, Quantities& q) {
   q.Csv = store_single(checked_divide(q.n_csv, ((3.14 * 2) * q.Fpr) * q.Zp));
   c.set_color(result_colour);
   result_at(c, 17, 10, "Ccв=", q.Csv, "Ф");
+  show_page_data(c, q, 5);
   page_end(c);
 }
 
@@ -166,6 +205,7 @@ void output_voltage_page(con::Console& c, Quantities& q) {
   q.Uout = store_single(((double{q.Zp} * q.Ik1) * 0.9) * q.Psi);
   text_at(c, 7, 10, "Для вашего значения девиации частоты выходное напpяжение");
   result_at(c, 8, 10, "         составляет Uвых=", q.Uout, "B");
+  show_page_data(c, q, 6);
   c.read_keys(1);
 }
 

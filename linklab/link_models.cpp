@@ -21,6 +21,7 @@ constexpr double half_pi_approx = 1.57;  // and of pi / 2
 constexpr double degrees = 180 / pi_approx;
 
 struct LinkTexts {
+  std::string_view name;  // in the data files
   std::string_view title;
   std::string_view request;
   std::array<std::string_view, 3> prompts;  // k, then t, then d; unused ones empty
@@ -34,7 +35,8 @@ struct LinkTexts {
 
 // The links in menu order.
 constexpr std::array<LinkTexts, 4> link_texts = {{
-    {"   ИССЛЕДОВАНИЕ ИНЕРЦИОННОГО ЗВЕНА.",
+    {"inertial",
+     "   ИССЛЕДОВАНИЕ ИНЕРЦИОННОГО ЗВЕНА.",
      "Введите расчитанные Вами параметры k и t:",
      {"k=", "t="},
      2,
@@ -43,7 +45,8 @@ constexpr std::array<LinkTexts, 4> link_texts = {{
      "Амплитудно-частотная и фазо-частотная характеристики звена.",
      "K(",
      "f("},
-    {"ИССЛЕДОВАНИЕ РЕАЛЬНОГО ДИФФЕРЕНЦИРУЮЩЕГО ЗВЕНА.",
+    {"real_differentiating",
+     "ИССЛЕДОВАНИЕ РЕАЛЬНОГО ДИФФЕРЕНЦИРУЮЩЕГО ЗВЕНА.",
      "Введите рассчитанные Вами параметры k и t:",
      {"k=", "t="},
      2,
@@ -52,7 +55,8 @@ constexpr std::array<LinkTexts, 4> link_texts = {{
      "Амплитудно-частотная и фазо-частотная характеристики звена",
      "K(",
      "F("},
-    {"ИССЛЕДОВАНИЕ ИНТЕГРИРУЮЩЕГО ЗВЕНА.",
+    {"integrating",
+     "ИССЛЕДОВАНИЕ ИНТЕГРИРУЮЩЕГО ЗВЕНА.",
      "Введите k:",
      {"k="},
      1,
@@ -61,7 +65,8 @@ constexpr std::array<LinkTexts, 4> link_texts = {{
      "Амплитудно-частотная и фазо-частотная характеристики звена",
      "K(",
      "F("},
-    {"ИССЛЕДОВАНИЕ КОЛЕБАТЕЛЬНОГО ЗВЕНА",
+    {"oscillating",
+     "ИССЛЕДОВАНИЕ КОЛЕБАТЕЛЬНОГО ЗВЕНА",
      "Введите параметры k, t и d:",
      {"k=", "t=", "d="},
      3,
@@ -90,9 +95,15 @@ LinkParameters read_parameters(con::Console& console, const LinkTexts& link) {
   return LinkParameters{values[0], values[1], values[2]};
 }
 
+// A number of a table as the screen shows it, for the data file.
+std::string shown(float value) {
+  return con::spreadsheet_number(value, con::NumberFormat::seven_digits);
+}
+
 void print_step_table(con::Console& console, LinkKind kind, const LinkParameters& p) {
   console.print_text(texts(kind).step_title);
   console.print_newline();
+  con::DataTable data{link_description(kind, p), {"τ", "h(τ)"}, {}};
   const float dtau = kind == LinkKind::integrating ? store_single(0.333) : store_single(0.2 * p.t);
   float tau = 0;
   for (int n = 0; n < table_rows; ++n) {
@@ -103,7 +114,9 @@ void print_step_table(con::Console& console, LinkKind kind, const LinkParameters
     console.print_text(row_equals);
     console.print_number(h);
     console.print_newline();
+    data.rows.push_back({shown(tau), shown(h)});
   }
+  console.set_screen_data(std::move(data));
 }
 
 float frequency_table_step(LinkKind kind, const LinkParameters& p) {
@@ -123,6 +136,7 @@ void print_frequency_table(con::Console& console, LinkKind kind, const LinkParam
   const LinkTexts& link = texts(kind);
   console.print_text(link.frequency_title);
   console.print_newline();
+  con::DataTable data{link_description(kind, p), {"f", "A(f)", "φ(f)"}, {}};
   const float df = frequency_table_step(kind, p);
   float f = kind == LinkKind::integrating ? store_single(0.1) : 0;
   for (int n = 0; n < table_rows; ++n) {
@@ -135,15 +149,20 @@ void print_frequency_table(con::Console& console, LinkKind kind, const LinkParam
     console.print_tab(30);
     console.print_text(link.phase_label);
     console.print_number(f);
+    std::string phase;
     if (kind == LinkKind::integrating) {
       console.print_text(no_phase);
+      phase = con::spreadsheet_number(no_phase.substr(row_equals.size()));
     } else {
       const float phi = phase_response(kind, p, f);
       console.print_text(row_equals);
       console.print_number(phi);
+      phase = shown(phi);
     }
     console.print_newline();
+    data.rows.push_back({shown(f), shown(a), phase});
   }
+  console.set_screen_data(std::move(data));
 }
 
 }  // namespace
@@ -160,6 +179,15 @@ LinkParameters with_oscillation(LinkParameters p) {
   p.phi0 = radicand > 0 ? store_single(std::atan(checked_divide(t * omega, checked_sqrt(radicand))))
                         : store_single(std::numbers::pi / 2);
   return p;
+}
+
+std::string link_description(LinkKind kind, const LinkParameters& p) {
+  const LinkTexts& link = texts(kind);
+  const std::array<float, 3> values = {p.k, p.t, p.d};
+  std::string text = "link=" + std::string(link.name);
+  for (int i = 0; i < link.prompt_count; ++i)
+    text += "; " + std::string(link.prompts[i]) + shown(values[i]);
+  return text;
 }
 
 float angular_frequency(float f) { return store_single(2 * pi_approx * f); }

@@ -26,6 +26,9 @@ struct LinkParameters {
 // Omega and phi0 of the oscillating link from k, t and d (run-time errors 5, 11 or 6).
 LinkParameters with_oscillation(LinkParameters p);
 
+// The link and its typed parameters in one line for the data files: "link=inertial; k=1; t=2".
+std::string link_description(LinkKind kind, const LinkParameters& p);
+
 // The angular frequency 2 * 3.14 * f, stored.
 float angular_frequency(float f);
 

@@ -38,11 +38,20 @@ constexpr std::array<KeyName, 3> plot_keys = {{
 
 const PlotRow& row(LinkKind kind) { return plot_rows[static_cast<std::size_t>(kind)]; }
 
-void draw_curve(con::Console& console, const PlotSpec& plot, float y_scale) {
+// Draws the curve; returns its samples, each as computed (before rounding to a pixel).
+con::DataTable draw_curve(con::Console& console, const PlotSpec& plot, float y_scale) {
+  const bool step = plot.captions == CaptionSet::step;
+  con::DataTable samples{plot.link + "; plot=" + (step ? "step" : "amplitude") +
+                             "; factor=" + con::sample_number(plot.factor) +
+                             "; y_scale=" + con::sample_number(y_scale),
+                         {step ? "τ" : "f", step ? "h(τ)" : "A(f)"},
+                         {}};
   for (float u = plot.first; u <= plot.last; u = con::store_single(u + plot.step)) {
     const float v = plot.curve(u);
     console.plot_point(100.0 * u + 20, 200 - (static_cast<double>(plot.factor) * v) * y_scale);
+    samples.rows.push_back({con::sample_number(u), con::sample_number(v)});
   }
+  return samples;
 }
 
 }  // namespace
@@ -50,6 +59,7 @@ void draw_curve(con::Console& console, const PlotSpec& plot, float y_scale) {
 PlotSpec step_plot(LinkKind kind, const LinkParameters& p) {
   const PlotRow& r = row(kind);
   return {.curve = [kind, p](float tau) { return step_response(kind, p, tau); },
+          .link = link_description(kind, p),
           .first = r.step_first,
           .step = r.step_step,
           .factor = r.factor,
@@ -59,6 +69,7 @@ PlotSpec step_plot(LinkKind kind, const LinkParameters& p) {
 PlotSpec amplitude_plot(LinkKind kind, const LinkParameters& p) {
   const PlotRow& r = row(kind);
   return {.curve = [kind, p](float f) { return amplitude_response(kind, p, f); },
+          .link = link_description(kind, p),
           .first = r.amplitude_first,
           .step = r.amplitude_step,
           .factor = r.factor,
@@ -69,9 +80,10 @@ PlotKey show_plot(con::Console& console, const PlotSpec& plot, std::string& last
   console.set_screen_mode(9);
   float y_scale = 1;
   for (;;) {
-    draw_curve(console, plot, y_scale);
+    con::DataTable samples = draw_curve(console, plot, y_scale);
     draw_axes(console);
     draw_captions(console, plot.captions);
+    console.set_screen_data(std::move(samples));
     switch (const PlotKey key = await_plot_key(console, last_key)) {
       case PlotKey::plus:
       case PlotKey::minus:

@@ -15,9 +15,11 @@ enum class CaptionSet { step, frequency };
 enum class PlotKey { enter, plus, minus, esc };
 
 // One of the eight plots: the curve v(u), sampled from `first` while u <= `last`, u advancing by
-// `step` (stored in single precision); `factor` pixels per unit of v at scale 1.
+// `step` (stored in single precision); `factor` pixels per unit of v at scale 1. `link` names
+// the link and its parameters in the data file of the plot.
 struct PlotSpec {
   std::function<float(float)> curve;
+  std::string link;
   float first = 0;
   float step = 0;
   float last = 4;

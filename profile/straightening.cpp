@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/data_table.h"
 #include "console/fixed_format.h"
 #include "console/real48.h"
 #include "profile_texts.h"
@@ -65,6 +66,7 @@ class Straightening {
       curve_sum();
       show_results();
       write_results();
+      add_section_data();
       k = k + 1;
       console_.print_text(line(texts::continue_question_1, k, texts::continue_question_2));
       q = console_.read_integer();
@@ -187,6 +189,13 @@ class Straightening {
     file_.write_line(line(texts::i2_file, gradient(I2)));
   }
 
+  // The sections straightened so far, as the results file has them, behind the screen.
+  void add_section_data() {
+    sections_.rows.push_back(
+        {piece(k), piece(length(Sc)), piece(gradient(I1)), piece(gradient(I2))});
+    console_.console().set_screen_data(sections_);
+  }
+
   void show(const std::string& row) {
     console_.print_text(row);
     console_.print_newline();
@@ -202,6 +211,7 @@ class Straightening {
 
   con::LineBufferConsole& console_;
   ResultsFile& file_;
+  con::DataTable sections_{{}, {"section", "Sc", "I1", "I2"}, {}};
 
   int k = 1, a = 0, j = 0, c = 0, m = 0, q = 0;
   std::array<Real48, table_size + 1> S{}, i{}, Skp{}, R{};  // entries 1 to 10
