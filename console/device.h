@@ -43,6 +43,10 @@ class Device {
   // Text as it is written, in CP866, '\n' for a line end (for the plain transcript of filter
   // use); most devices ignore it.
   virtual void transcript(std::string_view) {}
+
+  // Says for a moment, beside the PC's screen (in the terminal's or the window's title), what
+  // the front end just did; UTF-8. Devices without such a place ignore it.
+  virtual void notify(std::string_view) {}
 };
 
 }  // namespace con

@@ -37,15 +37,15 @@ void chunk(std::string& out, const char* type, const std::string& data) {
 
 }  // namespace
 
-std::string plain_png(const std::uint8_t* pixels) {
-  constexpr int row_bytes = Screen::width / 2 + 1;  // filter byte, two pixels a byte
+std::string plain_png(const std::uint8_t* pixels, int width, int height) {
+  const int row_bytes = (width + 1) / 2 + 1;  // filter byte, two pixels a byte
   std::string raw;
-  raw.reserve(static_cast<std::size_t>(row_bytes) * Screen::height);
-  for (int y = 0; y < Screen::height; ++y) {
+  raw.reserve(static_cast<std::size_t>(row_bytes) * height);
+  for (int y = 0; y < height; ++y) {
     raw += '\0';  // no filter
-    const std::uint8_t* line = pixels + y * Screen::width;
-    for (int x = 0; x < Screen::width; x += 2)
-      raw += static_cast<char>((line[x] & 15) << 4 | (line[x + 1] & 15));
+    const std::uint8_t* line = pixels + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; x += 2)
+      raw += static_cast<char>((line[x] & 15) << 4 | (x + 1 < width ? line[x + 1] & 15 : 0));
   }
 
   std::string z = "\x78\x01";  // deflate, 32 KB window, no preset dictionary
@@ -67,8 +67,8 @@ std::string plain_png(const std::uint8_t* pixels) {
   put32(z, b << 16 | a);
 
   std::string header;
-  put32(header, Screen::width);
-  put32(header, Screen::height);
+  put32(header, static_cast<std::uint32_t>(width));
+  put32(header, static_cast<std::uint32_t>(height));
   header += "\x04\x03";            // 4 bits, palette
   header += std::string(3, '\0');  // deflate, adaptive filtering, no interlace
   std::string palette;

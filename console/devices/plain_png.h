@@ -6,7 +6,7 @@
 
 namespace con {
 
-// The 640 x 350 colour indices as a 4-bit palette PNG in the PC palette.
-std::string plain_png(const std::uint8_t* pixels);
+// width x height colour indices (0-15) as a 4-bit palette PNG in the PC palette.
+std::string plain_png(const std::uint8_t* pixels, int width, int height);
 
 }  // namespace con

@@ -14,6 +14,7 @@
 #include "filter_device.h"
 #include "headless_device.h"
 #include "recording_device.h"
+#include "report_key.h"
 #include "signals.h"
 #include "snapshot_files.h"
 #include "terminal_device.h"
@@ -302,7 +303,13 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     return e.status;
   }
 
-  RecordingDevice device(std::move(front_end), options.snapshots, options.screen.has_value());
+  // Snapshots of an interactive run at most a few a second: cycling hints change the screen at
+  // every poll. Headless runs record every wait.
+  const auto snapshot_interval =
+      options.display == "none" ? std::nullopt : std::optional(std::chrono::milliseconds(250));
+  RecordingDevice device(
+      std::make_unique<ReportKeyDevice>(std::move(front_end), std::string(info.name)),
+      options.snapshots, options.screen.has_value());
   Console console(device, info.style);
   int status = 0;
   std::string message;

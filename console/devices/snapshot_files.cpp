@@ -69,14 +69,14 @@ namespace {
 
 // The picture as a 4-bit palette PNG, unfiltered (as palette images compress best): a sixth of
 // the bytes an RGB image would have to filter and deflate.
-bool encode_png(std::FILE* fp, const std::uint8_t* const pixels) {
+bool encode_png(std::FILE* fp, const std::uint8_t* const pixels, int width, int height) {
   png_color palette[16];
   for (int c = 0; c < 16; ++c) {
     const std::uint32_t rgb = pc_rgb(c);
     palette[c] = {static_cast<png_byte>(rgb >> 16), static_cast<png_byte>(rgb >> 8),
                   static_cast<png_byte>(rgb)};
   }
-  png_byte row[Screen::width / 2];
+  std::vector<png_byte> row(static_cast<std::size_t>(width + 1) / 2);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -84,17 +84,18 @@ bool encode_png(std::FILE* fp, const std::uint8_t* const pixels) {
     return false;
   }
   png_init_io(png, fp);
-  png_set_IHDR(png, info, Screen::width, Screen::height, 4, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, width, height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, 16);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, 1);  // files barely larger, half the time
   png_write_info(png, info);
-  for (int y = 0; y < Screen::height; ++y) {
-    const std::uint8_t* line = pixels + y * Screen::width;
-    for (int x = 0; x < Screen::width; x += 2)
-      row[x / 2] = static_cast<png_byte>((line[x] & 15) << 4 | (line[x + 1] & 15));
-    png_write_row(png, row);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* line = pixels + static_cast<std::size_t>(y) * width;
+    for (int x = 0; x < width; x += 2)
+      row[x / 2] =
+          static_cast<png_byte>((line[x] & 15) << 4 | (x + 1 < width ? line[x + 1] & 15 : 0));
+    png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -104,19 +105,24 @@ bool encode_png(std::FILE* fp, const std::uint8_t* const pixels) {
 }  // namespace
 #endif
 
+bool write_indexed_png(const std::filesystem::path& file, const std::uint8_t* pixels, int width,
+                       int height) {
+#ifdef LAB_LIBPNG
+  std::FILE* fp = std::fopen(file.c_str(), "wb");
+  if (!fp) return false;
+  const bool encoded = encode_png(fp, pixels, width, height);
+  return std::fclose(fp) == 0 && encoded;
+#else
+  return write_file(file, plain_png(pixels, width, height));
+#endif
+}
+
 bool write_png(const std::filesystem::path& file, const Screen& screen) {
   std::vector<std::uint8_t> rendered;
   if (!screen.graphics() || screen.pixels.size() != Screen::width * Screen::height)
     rendered = render_pixels(screen);
-  const std::uint8_t* pixels = rendered.empty() ? screen.pixels.data() : rendered.data();
-#ifdef LAB_LIBPNG
-  std::FILE* fp = std::fopen(file.c_str(), "wb");
-  if (!fp) return false;
-  const bool encoded = encode_png(fp, pixels);
-  return std::fclose(fp) == 0 && encoded;
-#else
-  return write_file(file, plain_png(pixels));
-#endif
+  return write_indexed_png(file, rendered.empty() ? screen.pixels.data() : rendered.data(),
+                           Screen::width, Screen::height);
 }
 
 }  // namespace con

@@ -1,6 +1,7 @@
 #pragma once
 // The files a snapshot is made of: the text cells as UTF-8 lines, the attributes as hex, and in
 // mode 9 the pixels as a PNG in the PC palette.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@ std::string screen_text(const Screen& screen);
 std::string screen_attributes(const Screen& screen);
 // Writes the 640 x 350 picture as a PNG in the PC palette; false when the file cannot be written.
 bool write_png(const std::filesystem::path& file, const Screen& screen);
+// Writes width x height colour indices (0-15) as a PNG in the PC palette.
+bool write_indexed_png(const std::filesystem::path& file, const std::uint8_t* pixels, int width,
+                       int height);
 
 // A whole file written or read at once (through stdio); false or nothing when that failed.
 bool write_file(const std::filesystem::path& file, std::string_view bytes);

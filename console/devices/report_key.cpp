@@ -1,0 +1,52 @@
+#include "report_key.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "report_files.h"
+
+namespace con {
+
+ReportKeyDevice::ReportKeyDevice(std::unique_ptr<Device> inner, std::string program,
+                                 std::filesystem::path folder)
+    : inner_(std::move(inner)), program_(std::move(program)), folder_(std::move(folder)) {}
+
+void ReportKeyDevice::present(const Screen& screen, bool wait_point) {
+  shown_ = screen;
+  inner_->present(screen, wait_point);
+}
+
+std::optional<Key> ReportKeyDevice::next_key(std::optional<std::chrono::milliseconds> timeout) {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  for (;;) {
+    std::optional<std::chrono::milliseconds> left = timeout;
+    if (timeout) {
+      const auto spent =
+          std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+      left = std::max(std::chrono::milliseconds(0), *timeout - spent);
+    }
+    const std::optional<Key> key = inner_->next_key(left);
+    if (!key || !is_report_key(*key)) return key;
+    save();
+  }
+}
+
+void ReportKeyDevice::save() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const SavedReport saved = save_report(folder_, program_, shown_, local);
+  std::string list;
+  for (const std::string& file : saved.files)
+    list += list.empty() ? file : " " + file.substr(saved.base.size());
+  if (saved.error.empty()) {
+    inner_->notify("Сохранено / saved: " + list);
+    return;
+  }
+  std::fprintf(stderr, "%s: cannot save %s\n", program_.c_str(), saved.error.c_str());
+  std::fflush(stderr);
+  inner_->notify("Не сохранено / not saved: " + saved.error);
+}
+
+}  // namespace con

@@ -1,0 +1,41 @@
+#pragma once
+// The report key: F12 (and Print Screen, which the window reports as F12) never reaches the
+// program. It saves the screen in front of the user in the current folder (report_files.h),
+// and the front end says for a moment what was saved; a file that cannot be written is named
+// on stderr, and the program goes on.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "../device.h"
+
+namespace con {
+
+class ReportKeyDevice final : public Device {
+ public:
+  ReportKeyDevice(std::unique_ptr<Device> inner, std::string program,
+                  std::filesystem::path folder = ".");
+
+  void present(const Screen& screen, bool wait_point) override;
+  std::optional<Key> next_key(std::optional<std::chrono::milliseconds> timeout) override;
+  void pause(double seconds) override { inner_->pause(seconds); }
+  void play(const std::vector<Note>& notes) override { inner_->play(notes); }
+  double seconds_since_midnight() override { return inner_->seconds_since_midnight(); }
+  bool has_graphics() const override { return inner_->has_graphics(); }
+  void transcript(std::string_view text) override { inner_->transcript(text); }
+  void notify(std::string_view text) override { inner_->notify(text); }
+
+ private:
+  void save();
+
+  std::unique_ptr<Device> inner_;
+  std::string program_;
+  std::filesystem::path folder_;
+  Screen shown_;  // the screen last presented: the one in front of the user
+};
+
+inline constexpr bool is_report_key(const Key& key) {
+  return key.ch == 0 && key.scan == scan::f12 && !key.ctrl_break;
+}
+
+}  // namespace con
