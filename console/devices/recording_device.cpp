@@ -8,8 +8,12 @@ namespace con {
 
 RecordingDevice::RecordingDevice(std::unique_ptr<Device> inner,
                                  std::optional<std::filesystem::path> snapshot_dir,
-                                 bool keep_last_screen)
-    : inner_(std::move(inner)), dir_(std::move(snapshot_dir)), keep_last_(keep_last_screen) {}
+                                 bool keep_last_screen,
+                                 std::optional<std::chrono::milliseconds> min_interval)
+    : inner_(std::move(inner)),
+      dir_(std::move(snapshot_dir)),
+      keep_last_(keep_last_screen),
+      min_interval_(min_interval) {}
 
 void RecordingDevice::present(const Screen& screen, bool wait_point) {
   if (keep_last_) {  // the text of the last screen, for --screen: its pixels are not needed
@@ -17,21 +21,38 @@ void RecordingDevice::present(const Screen& screen, bool wait_point) {
     last_shown_->mode = screen.mode;
     last_shown_->cells = screen.cells;
   }
-  const bool snapshot =
+  const bool changed =
       wait_point && dir_ && !(last_snapshot_ && last_snapshot_->same_picture(screen));
+  if (wait_point && dir_ && !changed) waiting_.reset();  // back to the picture recorded last
+  const bool now = changed && (!min_interval_ || Clock::now() >= last_time_ + *min_interval_);
+  if (changed && !now) waiting_ = screen;
   // The front end shows the screen first, so a snapshot file never runs ahead of the picture;
   // one is written also when the run ends there (a signal).
   try {
     if (inner_) inner_->present(screen, wait_point);
   } catch (...) {
-    if (snapshot) take_snapshot(screen);
+    if (now) take_snapshot(screen);
+    flush();
     throw;
   }
-  if (snapshot) take_snapshot(screen);
+  if (now) take_snapshot(screen);
+}
+
+void RecordingDevice::flush_if_due() {
+  if (waiting_ && Clock::now() >= last_time_ + *min_interval_) flush();
+}
+
+void RecordingDevice::flush() {
+  if (!waiting_) return;
+  const Screen screen = std::move(*waiting_);
+  waiting_.reset();
+  take_snapshot(screen);
 }
 
 void RecordingDevice::take_snapshot(const Screen& screen) {
+  waiting_.reset();
   last_snapshot_ = screen;
+  last_time_ = Clock::now();
   char name[16];
   std::snprintf(name, sizeof name, "%04d", ++count_);
   const std::filesystem::path base = *dir_ / name;

@@ -1,6 +1,7 @@
 #pragma once
 // A device in front of the real one that records snapshots at the program's waits and keeps the
 // last screen shown, for --snapshots and --screen.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,33 +12,60 @@ namespace con {
 
 class RecordingDevice final : public Device {
  public:
+  // With `min_interval` (interactive front ends), snapshots are at least that far apart: a
+  // screen that changes at every poll (cycling hints) is recorded a few times a second. The
+  // screen of a wait that is not a poll is always recorded, at the latest when the wait begins.
   RecordingDevice(std::unique_ptr<Device> inner, std::optional<std::filesystem::path> snapshot_dir,
-                  bool keep_last_screen);
+                  bool keep_last_screen,
+                  std::optional<std::chrono::milliseconds> min_interval = std::nullopt);
+  ~RecordingDevice() override { flush(); }
 
   void present(const Screen& screen, bool wait_point) override;
   std::optional<Key> next_key(std::optional<std::chrono::milliseconds> timeout) override {
+    if (timeout)
+      flush_if_due();
+    else
+      flush();
     return inner_->next_key(timeout);
   }
-  void pause(double seconds) override { inner_->pause(seconds); }
-  void play(const std::vector<Note>& notes) override { inner_->play(notes); }
+  void pause(double seconds) override {
+    flush();
+    inner_->pause(seconds);
+  }
+  void play(const std::vector<Note>& notes) override {
+    flush();
+    inner_->play(notes);
+  }
   double seconds_since_midnight() override { return inner_->seconds_since_midnight(); }
   bool take_break() override { return inner_->take_break(); }
   bool has_graphics() const override { return inner_->has_graphics(); }
   void transcript(std::string_view text) override { inner_->transcript(text); }
+  void notify(std::string_view text) override { inner_->notify(text); }
 
   // The cells of the last screen shown (kept when asked for; no pixels).
   const std::optional<Screen>& last_screen() const { return last_shown_; }
-  // Ends the front end (restoring the terminal) before the last messages are written.
-  void close_inner() { inner_.reset(); }
+  // Ends the front end (restoring the terminal) before the last messages are written; a
+  // snapshot still waiting is written first.
+  void close_inner() {
+    flush();
+    inner_.reset();
+  }
   bool snapshot_failed() const { return snapshot_failed_; }
 
  private:
+  using Clock = std::chrono::steady_clock;
+
   void take_snapshot(const Screen& screen);
+  void flush_if_due();
+  void flush();
 
   std::unique_ptr<Device> inner_;
   std::optional<std::filesystem::path> dir_;
   bool keep_last_;
+  std::optional<std::chrono::milliseconds> min_interval_;
   std::optional<Screen> last_snapshot_;
+  std::optional<Screen> waiting_;  // a changed screen not yet recorded (min_interval only)
+  Clock::time_point last_time_{};
   std::optional<Screen> last_shown_;
   int count_ = 0;
   bool snapshot_failed_ = false;

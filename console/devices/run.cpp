@@ -305,11 +305,12 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
 
   // Snapshots of an interactive run at most a few a second: cycling hints change the screen at
   // every poll. Headless runs record every wait.
-  const auto snapshot_interval =
-      options.display == "none" ? std::nullopt : std::optional(std::chrono::milliseconds(250));
+  const auto snapshot_interval = options.display == FrontEnd::headless
+                                     ? std::nullopt
+                                     : std::optional(std::chrono::milliseconds(250));
   RecordingDevice device(
       std::make_unique<ReportKeyDevice>(std::move(front_end), std::string(info.name)),
-      options.snapshots, options.screen.has_value());
+      options.snapshots, options.screen.has_value(), snapshot_interval);
   Console console(device, info.style);
   int status = 0;
   std::string message;
