@@ -49,12 +49,16 @@ SavedReport save_report(const std::filesystem::path& folder, std::string_view pr
                         const Screen& screen, const std::tm& local_time) {
   SavedReport saved;
   saved.base = free_base(folder, program, local_time);
+  // A file that could not be written whole is not left behind.
   auto written = [&](std::string_view ext, bool ok) {
     const std::string name = saved.base + std::string(ext);
-    if (ok)
+    if (ok) {
       saved.files.push_back(name);
-    else if (saved.error.empty())
-      saved.error = name + ": " + std::strerror(errno ? errno : EIO);
+      return;
+    }
+    if (saved.error.empty()) saved.error = name + ": " + std::strerror(errno ? errno : EIO);
+    std::error_code ec;
+    std::filesystem::remove(folder / name, ec);
   };
   const std::vector<std::uint8_t> pixels = report_pixels(screen);
   errno = 0;

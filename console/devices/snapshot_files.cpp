@@ -77,7 +77,10 @@ bool encode_png(std::FILE* fp, const std::uint8_t* const pixels, int width, int 
                   static_cast<png_byte>(rgb)};
   }
   std::vector<png_byte> row(static_cast<std::size_t>(width + 1) / 2);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  // A failed write is reported by the caller, once: libpng itself stays silent.
+  png_structp png = png_create_write_struct(
+      PNG_LIBPNG_VER_STRING, nullptr, [](png_structp p, png_const_charp) { png_longjmp(p, 1); },
+      [](png_structp, png_const_charp) {});
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
