@@ -19,6 +19,7 @@ namespace con {
   F(SDL_CreateWindow);             \
   F(SDL_DestroyWindow);            \
   F(SDL_SetWindowMinimumSize);     \
+  F(SDL_SetWindowTitle);           \
   F(SDL_HideWindow);               \
   F(SDL_GetWindowSurface);         \
   F(SDL_UpdateWindowSurface);      \

@@ -10,6 +10,9 @@
 #include <curses.h>
 #include <term.h>
 
+#include <cstdlib>
+#include <string_view>
+
 namespace con {
 namespace {
 
@@ -63,6 +66,7 @@ std::optional<TerminalCaps> read_terminal_caps(int fd, const char* term) {
   TerminalCaps caps;
   int status = 0;
   if (term == nullptr) term = std::getenv("TERM");
+  caps.has_title = !(term && std::string_view(term).rfind("linux", 0) == 0);
   if (setupterm(term, fd, &status) != OK) {
     // No entry: the ANSI sequences every current terminal understands.
     caps.enter_screen = "\x1b[?1049h";

@@ -40,6 +40,8 @@ constexpr std::string_view kSmallNotice = "Окно меньше 80×25 — ув
 // How long the terminal may take to answer the graphics probe; one that answers nothing in this
 // time gets braille.
 constexpr auto kProbeTimeout = std::chrono::milliseconds(200);
+// How long a notice stays in the terminal's title.
+constexpr auto kNoticeTime = std::chrono::seconds(2);
 // The id of the kitty image that shows the graphics screen.
 constexpr unsigned kImageId = 866;
 
@@ -91,6 +93,7 @@ class TerminalDevice final : public Device {
   }
 
   ~TerminalDevice() override {
+    end_notice();
     give_back_terminal();
     // What the program showed last stays readable after the alternate screen is gone.
     if (have_picture_) write_out(picture_text(picture_));
@@ -99,6 +102,7 @@ class TerminalDevice final : public Device {
 
   void present(const Screen& screen, bool wait_point) override {
     if (wait_point) check_termination();
+    if (notice_until_ && Clock::now() >= *notice_until_) end_notice();
     picture_ = TextPicture::of(screen);
     image_wanted_ = screen.graphics() && has_image_protocol();
     if (image_wanted_)
@@ -128,7 +132,36 @@ class TerminalDevice final : public Device {
 
   bool take_break() override { return keys_.take_break(); }
 
+  // In the title of the terminal's window (xterm's sequence, which nearly every terminal and
+  // tmux take; not the Linux console, which has no title). The title before it is saved on the
+  // terminal's title stack, where the terminal has one, and comes back after kNoticeTime.
+  void notify(std::string_view text) override {
+    if (!caps_.has_title) return;
+    std::string out = notice_until_ ? "" : "\x1b[22;2t";
+    out += "\x1b]2;";
+    for (char c : text)
+      if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) out += c;
+    out += '\a';
+    write_out(out);
+    notice_until_ = Clock::now() + kNoticeTime;
+    arm_terminal_restore(kIn, kOut, saved_, title_back() + restore_bytes_);
+  }
+
  private:
+  // The program's name as the title, for a terminal without a title stack, then the title
+  // taken from the stack.
+  static std::string title_back() {
+    const char* name = program_invocation_short_name;
+    return std::string("\x1b]2;") + (name ? name : "") + "\a\x1b[23;2t";
+  }
+
+  void end_notice() {
+    if (!notice_until_) return;
+    notice_until_.reset();
+    write_out(title_back());
+    arm_terminal_restore(kIn, kOut, saved_, restore_bytes_);
+  }
+
   void take_terminal() {
     arm_terminal_restore(kIn, kOut, saved_, restore_bytes_);
     const termios raw = raw_mode(saved_);
@@ -305,11 +338,13 @@ class TerminalDevice final : public Device {
         show();
         now = Clock::now();
       }
+      if (notice_until_ && now >= *notice_until_) end_notice();
       if (deadline && now >= *deadline && polled) return std::nullopt;
       std::optional<Clock::time_point> until = deadline;
       auto sooner = [&](Clock::time_point t) {
         if (!until || t < *until) until = t;
       };
+      if (notice_until_) sooner(*notice_until_);
       if (image_pending_ && !too_small_) sooner(image_time_ + kImageInterval);
       if (escape_deadline_) sooner(*escape_deadline_);
       int timeout_ms = -1;
@@ -402,6 +437,7 @@ class TerminalDevice final : public Device {
   CellSize cell_;  // pixels; unknown when the terminal does not say
   int rows_ = Screen::rows, cols_ = Screen::cols;
   bool too_small_ = false;
+  std::optional<Clock::time_point> notice_until_;  // when the title goes back
   Speaker speaker_;
 };
 

@@ -34,6 +34,8 @@ using std::chrono::milliseconds;
 
 // Termination signals are checked at least this often while waiting.
 constexpr milliseconds longest_sleep{100};
+// How long a notice stays in the window's title.
+constexpr milliseconds notice_time{2000};
 
 // Keys without a character, by their position on the keyboard.
 struct KeyBinding {
@@ -69,6 +71,7 @@ constexpr KeyBinding plain_keys[] = {
     {SDL_SCANCODE_F10, extended_key(scan::f1 + 9)},
     {SDL_SCANCODE_F11, extended_key(scan::f11)},
     {SDL_SCANCODE_F12, extended_key(scan::f12)},
+    {SDL_SCANCODE_PRINTSCREEN, extended_key(scan::f12)},  // the report key too
 };
 
 // The keypad's second meaning while Num Lock is off (with it on, its digits arrive as text).
@@ -184,6 +187,7 @@ class WindowDevice final : public Device {
   ~WindowDevice() override { release(); }
 
   void present(const Screen& screen, bool) override {
+    end_notice_when_due();
     take(screen);
     handle_pending_events();
     redraw_if_needed();
@@ -204,7 +208,20 @@ class WindowDevice final : public Device {
 
   bool take_break() override { return keys_.take_break(); }
 
+  // In the window's title, for notice_time.
+  void notify(std::string_view text) override {
+    if (!window_) return;
+    sdl_.SDL_SetWindowTitle(window_, (window_title() + ": " + std::string(text)).c_str());
+    notice_until_ = Clock::now() + notice_time;
+  }
+
  private:
+  void end_notice_when_due() {
+    if (!notice_until_ || Clock::now() < *notice_until_) return;
+    notice_until_.reset();
+    if (window_) sdl_.SDL_SetWindowTitle(window_, window_title().c_str());
+  }
+
   [[noreturn]] void fail(const std::string& what, const std::string& why = {}) {
     const std::string message = what + ": " + (why.empty() ? sdl_.SDL_GetError() : why);
     release();
@@ -233,10 +250,13 @@ class WindowDevice final : public Device {
       check_termination();
       if (closed_) throw ProgramExit(exit_break, "");
       if (keys_.break_pending() || (for_key && !keys_.empty())) return;
+      end_notice_when_due();
       redraw_if_needed();
       const auto now = Clock::now();
       if (deadline && now >= *deadline) return;
       auto sleep = longest_sleep;
+      if (notice_until_)
+        sleep = std::min(sleep, std::chrono::ceil<milliseconds>(*notice_until_ - now));
       if (deadline) sleep = std::min(sleep, std::chrono::ceil<milliseconds>(*deadline - now));
       if (blinking_ || shown_.cursor_visible) sleep = std::min(sleep, until_next_phase());
       SDL_Event e;
@@ -471,6 +491,7 @@ class WindowDevice final : public Device {
   bool blinking_ = false;
   int drawn_phase_ = -1;
   bool closed_ = false;
+  std::optional<Clock::time_point> notice_until_;  // when the title goes back
   Speaker speaker_;
 };
 
