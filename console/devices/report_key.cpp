@@ -12,7 +12,7 @@ ReportKeyDevice::ReportKeyDevice(std::unique_ptr<Device> inner, std::string prog
     : inner_(std::move(inner)), program_(std::move(program)), folder_(std::move(folder)) {}
 
 void ReportKeyDevice::present(const Screen& screen, bool wait_point) {
-  shown_ = screen;
+  shown_ = &screen;
   inner_->present(screen, wait_point);
 }
 
@@ -28,15 +28,15 @@ std::optional<Key> ReportKeyDevice::next_key(std::optional<std::chrono::millisec
     }
     const std::optional<Key> key = inner_->next_key(left);
     if (!key || !is_report_key(*key)) return key;
-    save();
+    if (shown_) save(*shown_);
   }
 }
 
-void ReportKeyDevice::save() {
+void ReportKeyDevice::save(const Screen& shown) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const SavedReport saved = save_report(folder_, program_, shown_, local);
+  const SavedReport saved = save_report(folder_, program_, shown, local);
   std::string list;
   for (const std::string& file : saved.files)
     list += list.empty() ? file : " " + file.substr(saved.base.size());

@@ -26,12 +26,14 @@ class ReportKeyDevice final : public Device {
   void notify(std::string_view text) override { inner_->notify(text); }
 
  private:
-  void save();
+  void save(const Screen& shown);
 
   std::unique_ptr<Device> inner_;
   std::string program_;
   std::filesystem::path folder_;
-  Screen shown_;  // the screen last presented: the one in front of the user
+  // The screen last presented: the console's own, which lives as long as the run and does not
+  // change while the program waits for a key (it is presented again after each change).
+  const Screen* shown_ = nullptr;
 };
 
 inline constexpr bool is_report_key(const Key& key) {
