@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""linklab's CSV files opened by a real spreadsheet: LibreOffice Calc converts them headless
-(comma, UTF-8, English number rules, as the import dialog would be set) and every number of the
-tables and of a plot must arrive as a number cell with the value the file holds.
+"""The CSV files opened by a real spreadsheet: LibreOffice Calc converts them headless (comma,
+UTF-8, English number rules, as the import dialog would be set) and every number must arrive as
+a number cell with the value the file holds: linklab's two tables and two plots, and detector's
+whole calculation (sixteen digits, three-digit exponents).
 
-usage: spreadsheet_check.py LINKLAB_BINARY WORK_DIR
+usage: spreadsheet_check.py LINKLAB DETECTOR SHEM_DAT WORK_DIR
 Exit 0 when all cells are right, 1 when not, 77 (skip) when soffice is missing outside CI."""
 import csv
+import math
 import os
 import shutil
 import subprocess
@@ -17,8 +19,11 @@ NS = {
     "table": "urn:oasis:names:tc:opendocument:xmlns:table:1.0",
     "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
 }
-KEYS = ("{Enter}tofe{Enter}{Space}{Enter}1{Enter}1{Enter}"
-        "{F12}x{F12}{Enter}{F12}x{F12}{Enter}{Esc}")
+LINKLAB_KEYS = ("{Enter}tofe{Enter}{Space}{Enter}1{Enter}1{Enter}"
+                "{F12}x{F12}{Enter}{F12}x{F12}{Enter}{Esc}")
+DETECTOR_KEYS = ("{Enter}{Enter}{Enter}{Enter}0.8{Enter}465000{Enter}5000{Enter}{Enter}{Enter}"
+                 "15000{Enter}10000{Enter}{Enter}10{Enter}8{Enter}100{Enter}{Enter}"
+                 "25{Enter}2e-3{Enter}{Enter}{F12}{Enter}")
 
 
 def cells(fods):
@@ -42,22 +47,24 @@ def cells(fods):
 
 
 def main():
-    binary, work = sys.argv[1], sys.argv[2]
+    linklab, detector, picture, work = sys.argv[1:5]
     soffice = shutil.which("soffice") or shutil.which("libreoffice")
     if not soffice:
         print("soffice not found (Debian package libreoffice-calc)")
         return 1 if os.environ.get("CI") == "true" else 77
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
+    shutil.copy(picture, os.path.join(work, "shem.dat"))
     env = dict(os.environ, LINKLAB_INSTRUCTOR_NAME="tofe")
-    run = subprocess.run([binary, "--display=none", "--keys=" + KEYS], cwd=work, env=env,
-                         capture_output=True, timeout=60)
-    if run.returncode != 0:
-        print("linklab ended with", run.returncode, run.stderr.decode())
-        return 1
+    for binary, keys in ((linklab, LINKLAB_KEYS), (detector, DETECTOR_KEYS)):
+        run = subprocess.run([binary, "--display=none", "--keys=" + keys], cwd=work, env=env,
+                             capture_output=True, timeout=60)
+        if run.returncode != 0:
+            print(binary, "ended with", run.returncode, run.stderr.decode())
+            return 1
     files = sorted(f for f in os.listdir(work) if f.endswith(".csv"))
-    if len(files) != 4:
-        print("expected 4 CSV files, found", files)
+    if len(files) != 5:
+        print("expected 5 CSV files, found", files)
         return 1
     profile = "file://" + os.path.join(work, "office-profile")
     started = time.monotonic()
@@ -81,14 +88,19 @@ def main():
             print(name, ": %d rows in the sheet, %d in the file" % (len(sheet), len(records)))
             failures += 1
             continue
-        # The comment and the header are text; every field below them a number of that value.
+        # linklab: the comment and the header are text, every field below them a number of
+        # that value. detector: the header, then page and value numbers, name and unit text.
+        header = 2 if name.startswith("linklab") else 1
         for r, (record, row) in enumerate(zip(records, sheet)):
             for c, field in enumerate(record):
                 kind, value = row[c] if c < len(row) else (None, None)
-                if r < 2:
-                    good = kind == "string" and value == field
+                if r < header or (header == 1 and c in (1, 3)):
+                    good = (kind == "string" and value == field) or (field == "" and kind is None)
                 else:
-                    good = kind == "float" and float(value) == float(field)
+                    # Calc writes a value with at most 15 significant digits (and 20
+                    # decimals): detector's sixteenth digit is rounded away in the file.
+                    good = kind == "float" and math.isclose(float(value), float(field),
+                                                            rel_tol=1e-14, abs_tol=5e-21)
                 if not good:
                     print("%s row %d column %d: %r read as %s %r" % (name, r + 1, c + 1, field,
                                                                      kind, value))
