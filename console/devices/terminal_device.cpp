@@ -25,6 +25,7 @@
 #include "terminal_frame.h"
 #include "terminal_keys.h"
 #include "terminal_restore.h"
+#include "title_notice.h"
 
 namespace con {
 namespace {
@@ -40,8 +41,6 @@ constexpr std::string_view kSmallNotice = "Окно меньше 80×25 — ув
 // How long the terminal may take to answer the graphics probe; one that answers nothing in this
 // time gets braille.
 constexpr auto kProbeTimeout = std::chrono::milliseconds(200);
-// How long a notice stays in the terminal's title.
-constexpr auto kNoticeTime = std::chrono::seconds(2);
 // The id of the kitty image that shows the graphics screen.
 constexpr unsigned kImageId = 866;
 
@@ -93,7 +92,7 @@ class TerminalDevice final : public Device {
   }
 
   ~TerminalDevice() override {
-    end_notice();
+    if (notice_.end()) write_out(title_back());
     give_back_terminal();
     // What the program showed last stays readable after the alternate screen is gone.
     if (have_picture_) write_out(picture_text(picture_));
@@ -102,7 +101,7 @@ class TerminalDevice final : public Device {
 
   void present(const Screen& screen, bool wait_point) override {
     if (wait_point) check_termination();
-    if (notice_until_ && Clock::now() >= *notice_until_) end_notice();
+    if (notice_.over(Clock::now())) end_notice();
     picture_ = TextPicture::of(screen);
     image_wanted_ = screen.graphics() && has_image_protocol();
     if (image_wanted_)
@@ -134,16 +133,16 @@ class TerminalDevice final : public Device {
 
   // In the title of the terminal's window (xterm's sequence, which nearly every terminal and
   // tmux take; not the Linux console, which has no title). The title before it is saved on the
-  // terminal's title stack, where the terminal has one, and comes back after kNoticeTime.
+  // terminal's title stack, where the terminal has one, and comes back when the notice is over.
   void notify(std::string_view text) override {
     if (!caps_.has_title) return;
-    std::string out = notice_until_ ? "" : "\x1b[22;2t";
+    std::string out = notice_.showing() ? "" : "\x1b[22;2t";
     out += "\x1b]2;";
     for (char c : text)
       if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) out += c;
     out += '\a';
     write_out(out);
-    notice_until_ = Clock::now() + kNoticeTime;
+    notice_.show(Clock::now());
     arm_terminal_restore(kIn, kOut, saved_, title_back() + restore_bytes_);
   }
 
@@ -156,8 +155,6 @@ class TerminalDevice final : public Device {
   }
 
   void end_notice() {
-    if (!notice_until_) return;
-    notice_until_.reset();
     write_out(title_back());
     arm_terminal_restore(kIn, kOut, saved_, restore_bytes_);
   }
@@ -338,13 +335,13 @@ class TerminalDevice final : public Device {
         show();
         now = Clock::now();
       }
-      if (notice_until_ && now >= *notice_until_) end_notice();
+      if (notice_.over(now)) end_notice();
       if (deadline && now >= *deadline && polled) return std::nullopt;
       std::optional<Clock::time_point> until = deadline;
       auto sooner = [&](Clock::time_point t) {
         if (!until || t < *until) until = t;
       };
-      if (notice_until_) sooner(*notice_until_);
+      if (notice_.showing()) sooner(*notice_.until());
       if (image_pending_ && !too_small_) sooner(image_time_ + kImageInterval);
       if (escape_deadline_) sooner(*escape_deadline_);
       int timeout_ms = -1;
@@ -437,7 +434,7 @@ class TerminalDevice final : public Device {
   CellSize cell_;  // pixels; unknown when the terminal does not say
   int rows_ = Screen::rows, cols_ = Screen::cols;
   bool too_small_ = false;
-  std::optional<Clock::time_point> notice_until_;  // when the title goes back
+  TitleNotice notice_;
   Speaker speaker_;
 };
 

@@ -24,6 +24,7 @@
 #include "key_buffer.h"
 #include "sdl_library.h"
 #include "signals.h"
+#include "title_notice.h"
 #include "x11_errors.h"
 
 namespace con {
@@ -34,8 +35,6 @@ using std::chrono::milliseconds;
 
 // Termination signals are checked at least this often while waiting.
 constexpr milliseconds longest_sleep{100};
-// How long a notice stays in the window's title.
-constexpr milliseconds notice_time{2000};
 
 // Keys without a character, by their position on the keyboard.
 struct KeyBinding {
@@ -208,18 +207,17 @@ class WindowDevice final : public Device {
 
   bool take_break() override { return keys_.take_break(); }
 
-  // In the window's title, for notice_time.
+  // In the window's title, behind the program's name.
   void notify(std::string_view text) override {
     if (!window_) return;
     sdl_.SDL_SetWindowTitle(window_, (window_title() + ": " + std::string(text)).c_str());
-    notice_until_ = Clock::now() + notice_time;
+    notice_.show(Clock::now());
   }
 
  private:
   void end_notice_when_due() {
-    if (!notice_until_ || Clock::now() < *notice_until_) return;
-    notice_until_.reset();
-    if (window_) sdl_.SDL_SetWindowTitle(window_, window_title().c_str());
+    if (notice_.over(Clock::now()) && window_)
+      sdl_.SDL_SetWindowTitle(window_, window_title().c_str());
   }
 
   [[noreturn]] void fail(const std::string& what, const std::string& why = {}) {
@@ -255,8 +253,8 @@ class WindowDevice final : public Device {
       const auto now = Clock::now();
       if (deadline && now >= *deadline) return;
       auto sleep = longest_sleep;
-      if (notice_until_)
-        sleep = std::min(sleep, std::chrono::ceil<milliseconds>(*notice_until_ - now));
+      if (notice_.showing())
+        sleep = std::min(sleep, std::chrono::ceil<milliseconds>(*notice_.until() - now));
       if (deadline) sleep = std::min(sleep, std::chrono::ceil<milliseconds>(*deadline - now));
       if (blinking_ || shown_.cursor_visible) sleep = std::min(sleep, until_next_phase());
       SDL_Event e;
@@ -491,7 +489,7 @@ class WindowDevice final : public Device {
   bool blinking_ = false;
   int drawn_phase_ = -1;
   bool closed_ = false;
-  std::optional<Clock::time_point> notice_until_;  // when the title goes back
+  TitleNotice notice_;
   Speaker speaker_;
 };
 

@@ -1,0 +1,35 @@
+#pragma once
+// How long a notice (what F12 saved) stays in the title of the terminal or the window before
+// the title goes back: the rule the front ends with a title share; each sets its title itself.
+#include <chrono>
+#include <optional>
+
+namespace con {
+
+class TitleNotice {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::chrono::seconds shown_for{2};
+
+  bool showing() const { return until_.has_value(); }
+  void show(Clock::time_point now) { until_ = now + shown_for; }
+  // True once, when the notice's time is over: the title is to go back now.
+  bool over(Clock::time_point now) {
+    if (!until_ || now < *until_) return false;
+    until_.reset();
+    return true;
+  }
+  // True when the notice was showing: the title is to go back (at the end of the run).
+  bool end() {
+    const bool was = showing();
+    until_.reset();
+    return was;
+  }
+  // When the title is to go back, for a wait's deadline.
+  std::optional<Clock::time_point> until() const { return until_; }
+
+ private:
+  std::optional<Clock::time_point> until_;
+};
+
+}  // namespace con
