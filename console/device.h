@@ -2,6 +2,7 @@
 // What a front end provides to the console: show the screen, give keys, play notes, tell time.
 #include <chrono>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,10 @@ class Device {
   // Says for a moment, beside the PC's screen (in the terminal's or the window's title), what
   // the front end just did; UTF-8. Devices without such a place ignore it.
   virtual void notify(std::string_view) {}
+
+  // Files just written for the user into the current folder (the report key's), by name. A
+  // front end whose user cannot reach that folder (the web page) offers them as downloads.
+  virtual void offer(const std::vector<std::string>&) {}
 };
 
 }  // namespace con

@@ -263,6 +263,7 @@ var LabPage = (function () {
     keyWaits: 0,        // waits for a key so far in this run
     factor: 1,
     messages: [],       // what the program wrote on stderr
+    offered: [],        // the files offered as downloads in this run: { name, bytes }
     start: start,
     // Resolves once the program waits for a key with none waiting, and the screen is drawn.
     idle: idle,
@@ -271,10 +272,16 @@ var LabPage = (function () {
   };
 
   let screen, keyboard, speaker, factory, program, runNumber = 0;
+  let notice = null;  // the status line's notice: { before, timer }
 
   function $(id) { return document.getElementById(id); }
 
-  function setStatus(text) { $('status').textContent = text; }
+  // The status line; a notice still showing is over.
+  function setStatus(text) {
+    if (notice) clearTimeout(notice.timer);
+    notice = null;
+    $('status').textContent = text;
+  }
 
   function idle() {
     return new Promise((resolve) => {
@@ -327,12 +334,42 @@ var LabPage = (function () {
     page.results = bytes;
   }
 
+  // What F12 saved, in the status line for a moment.
+  function notify(text, ms) {
+    const status = $('status');
+    if (notice) clearTimeout(notice.timer);
+    const before = notice ? notice.before : status.textContent;
+    status.textContent = text;
+    notice = { before, timer: setTimeout(() => { status.textContent = before; notice = null; }, ms) };
+  }
+
+  // A file the program wrote for the user (F12's picture, text and numbers), as a download.
+  const TYPES = { png: 'image/png', txt: 'text/plain;charset=utf-8', csv: 'text/csv;charset=utf-8' };
+  function offerFile(name) {
+    let bytes;
+    try {
+      bytes = page.module.FS.readFile(name);
+    } catch (e) {
+      return;
+    }
+    const type = TYPES[name.split('.').pop()] || 'application/octet-stream';
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    page.offered.push({ name, bytes });
+  }
+
   function run() {
     const number = ++runNumber;
     page.state = 'running';
     page.exitStatus = null;
     page.keyWaits = 0;
     page.messages = [];
+    page.offered = [];
     page.firstScreenMs = null;
     document.body.dataset.state = 'running';
     $('again').hidden = true;
@@ -363,6 +400,8 @@ var LabPage = (function () {
         },
         sleep: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
         play: (notes) => speaker.play(notes),
+        notify: mine((text, ms) => notify(text, ms)),
+        offer: mine((name) => offerFile(name)),
       },
     };
     factory(module).then((instance) => { page.module = instance; });

@@ -41,6 +41,7 @@ class RecordingDevice final : public Device {
   bool has_graphics() const override { return inner_->has_graphics(); }
   void transcript(std::string_view text) override { inner_->transcript(text); }
   void notify(std::string_view text) override { inner_->notify(text); }
+  void offer(const std::vector<std::string>& files) override { inner_->offer(files); }
 
   // The cells of the last screen shown (kept when asked for; no pixels).
   const std::optional<Screen>& last_screen() const { return last_shown_; }

@@ -37,6 +37,7 @@ void ReportKeyDevice::save(const Screen& shown) {
   std::tm local{};
   localtime_r(&now, &local);
   const SavedReport saved = save_report(folder_, program_, shown, local);
+  if (!saved.files.empty()) inner_->offer(saved.files);
   std::string list;
   for (const std::string& file : saved.files)
     list += list.empty() ? file : " " + file.substr(saved.base.size());

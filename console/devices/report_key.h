@@ -24,6 +24,7 @@ class ReportKeyDevice final : public Device {
   bool has_graphics() const override { return inner_->has_graphics(); }
   void transcript(std::string_view text) override { inner_->transcript(text); }
   void notify(std::string_view text) override { inner_->notify(text); }
+  void offer(const std::vector<std::string>& files) override { inner_->offer(files); }
 
  private:
   void save(const Screen& shown);

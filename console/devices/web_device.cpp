@@ -16,6 +16,7 @@
 #include "blink_rates.h"
 #include "day_clock.h"
 #include "key_buffer.h"
+#include "title_notice.h"
 
 namespace con {
 namespace {
@@ -67,6 +68,15 @@ EM_ASYNC_JS(void, lab_page_play, (const double* notes, int count), {
   for (let i = 0, at = notes >> 3; i < count; ++i, at += 3)
     list.push({ frequency: HEAPF64[at], seconds: HEAPF64[at + 1], sounding: HEAPF64[at + 2] });
   await Module.lab.play(list);
+});
+// A notice in the page's status line for `ms`, the status before it shown again after.
+EM_JS(void, lab_page_notify, (const char* text, double ms), {
+  Module.lab.notify(UTF8ToString(text), ms);
+});
+
+// The file of the current folder offered to the user as a download.
+EM_JS(void, lab_page_offer, (const char* name), {
+  Module.lab.offer(UTF8ToString(name));
 });
 // clang-format on
 
@@ -164,6 +174,15 @@ class WebDevice final : public Device {
   }
 
   double seconds_since_midnight() override { return clock_.seconds_since_midnight(); }
+
+  void notify(std::string_view text) override {
+    lab_page_notify(std::string(text).c_str(),
+                    std::chrono::duration<double, std::milli>(TitleNotice::shown_for).count());
+  }
+
+  void offer(const std::vector<std::string>& files) override {
+    for (const std::string& name : files) lab_page_offer(name.c_str());
+  }
 
  private:
   KeyBuffer keys_;

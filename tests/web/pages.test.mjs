@@ -1,7 +1,7 @@
 // The three programs' pages in headless Chromium (front end: web page): keys typed through the
 // page reach the program, the canvas equals the headless picture of the same wait scaled by the
 // page's factor, tunes reach WebAudio, the end of a run and its status are shown, profile's
-// results come as a download, and the single-file pages work from file://.
+// results come as a download, F12's files too, and the single-file pages work from file://.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -132,6 +132,62 @@ describe('web page (Chromium)', () => {
     const expected = fs.readFileSync(path.join(native.dir, 'rezalt1'));
     assert.ok(expected.includes(Buffer.from('\r\n')));
     assert.deepEqual(fs.readFileSync(file), expected);
+    assert.deepEqual(page.labErrors, []);
+    await page.close();
+  });
+
+  test('profile: F12 saves the screen and the sections as downloads, the run goes on', async () => {
+    const download = fs.mkdtempSync(path.join(os.tmpdir(), 'lab-download-'));
+    const page = await openPage(browser, `${server.url}profile.html`);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: download });
+    await idle(page);
+    const answers = ['2', '1000', '2', '500', '3.5', '1', '300', '600'];
+    for (const a of answers) {
+      await page.keyboard.type(a);
+      await page.keyboard.press('Enter');
+    }
+    await idle(page);
+    const keys = answers.map((a) => a + '{Enter}').join('');
+    await page.keyboard.press('F12');
+    const saved = () => fs.readdirSync(download).filter((n) => /^profile-\d{8}-\d{6}\.(png|txt|csv)$/.test(n));
+    for (let i = 0; i < 200 && saved().length < 3; ++i) await new Promise((r) => setTimeout(r, 50));
+    assert.equal(saved().length, 3, JSON.stringify(fs.readdirSync(download)));
+    assert.match((await status(page)).text, /saved: profile-\d{8}-\d{6}\.png \.txt \.csv/);
+    // The program did not see the key: the screen is the one before it.
+    await idle(page);
+    await expectScreenOf(page, 'profile', keys);
+
+    // The same moment in a native run: the same text and numbers, the same picture.
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lab-native-f12-'));
+    const native = nativeRun('profile', keys + '{F12}', { cwd: work });
+    assert.equal(native.status, 124, native.stderr);
+    const mine = fs.readdirSync(work).filter((n) => n.startsWith('profile-'));
+    const of = (names, ext) => names.find((n) => n.endsWith(ext));
+    for (const ext of ['.txt', '.csv'])
+      assert.deepEqual(fs.readFileSync(path.join(download, of(saved(), ext))),
+                       fs.readFileSync(path.join(work, of(mine, ext))), ext);
+    const pixels = await page.evaluate(async (a, b) => {
+      const decode = async (b64) => {
+        const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+        const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const g = c.getContext('2d');
+        g.drawImage(bitmap, 0, 0);
+        return { w: bitmap.width, h: bitmap.height, data: g.getImageData(0, 0, bitmap.width, bitmap.height).data };
+      };
+      const x = await decode(a), y = await decode(b);
+      let differ = 0;
+      for (let i = 0; i < x.data.length; ++i) differ += x.data[i] !== y.data[i];
+      return { w: x.w, h: x.h, same: x.w === y.w && x.h === y.h && differ === 0 };
+    }, fs.readFileSync(path.join(download, of(saved(), '.png'))).toString('base64'),
+       fs.readFileSync(path.join(work, of(mine, '.png'))).toString('base64'));
+    assert.deepEqual(pixels, { w: 1280, h: 960, same: true });
+
+    await page.keyboard.type('1');
+    await page.keyboard.press('Enter');
+    const end = await waitForEnd(page);
+    assert.equal(end.exitStatus, 0);
     assert.deepEqual(page.labErrors, []);
     await page.close();
   });
