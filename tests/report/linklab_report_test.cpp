@@ -166,14 +166,14 @@ TEST(LinklabReport, EveryTableAndPlotOfEachLinkSavedAsItsNumbersAndItsPicture) {
 
     expect_table(read_csv(run.file(0, ".csv")), e2e::snapshot_text(run.shots[shown[0]]), false, c,
                  std::string(c.name) + " step table");
-    expect_plot(read_csv(run.file(1, ".csv")), snapshot_picture(run.shots[shown[1]]), false, 1,
+    expect_plot(read_csv(run.file(1, ".csv")), e2e::snapshot_picture(run.shots[shown[1]]), false, 1,
                 c.step_samples, c, 0xFFFFFF, std::string(c.name) + " step plot");
-    expect_plot(read_csv(run.file(2, ".csv")), snapshot_picture(run.shots[shown[2]]), false,
+    expect_plot(read_csv(run.file(2, ".csv")), e2e::snapshot_picture(run.shots[shown[2]]), false,
                 static_cast<float>(1 + 0.1), c.step_samples, c, 0xAAAAAA,
                 std::string(c.name) + " step plot after +");
     expect_table(read_csv(run.file(3, ".csv")), e2e::snapshot_text(run.shots[shown[3]]), true, c,
                  std::string(c.name) + " frequency table");
-    expect_plot(read_csv(run.file(4, ".csv")), snapshot_picture(run.shots[shown[4]]), true, 1,
+    expect_plot(read_csv(run.file(4, ".csv")), e2e::snapshot_picture(run.shots[shown[4]]), true, 1,
                 c.amplitude_samples, c, 0xFFFFFF, std::string(c.name) + " amplitude plot");
   }
 }

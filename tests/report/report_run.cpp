@@ -8,9 +8,6 @@
 #include <regex>
 #include <sstream>
 
-#include "console/cp866.h"
-#include "console/screen.h"
-
 namespace report_test {
 
 bool ReportRun::has(std::size_t report, const std::string& ext) const {
@@ -146,46 +143,16 @@ double number_at(const std::string& text) {
   return v;
 }
 
-e2e::Image snapshot_picture(const fs::path& shot) {
-  if (fs::exists(shot.string() + ".png")) return e2e::read_png(shot.string() + ".png");
-  // The cells again from the text and the attributes, drawn as the console draws them.
-  std::map<char32_t, std::uint8_t> byte_of;
-  for (int b = 255; b >= 0; --b) byte_of[con::cp866_glyph(static_cast<std::uint8_t>(b))] = b;
-  byte_of[U' '] = ' ';
-  con::Screen screen;
-  const auto lines = e2e::snapshot_text(shot);
-  const auto attrs = e2e::snapshot_attr(shot);
-  for (int row = 1; row <= con::Screen::rows; ++row) {
-    const std::string line = row <= static_cast<int>(lines.size()) ? lines[row - 1] : "";
-    std::size_t pos = 0;
-    for (int col = 1; col <= con::Screen::cols; ++col) {
-      const char32_t c = pos < line.size() ? con::next_utf8(line, pos) : U' ';
-      screen.cell(row, col) = {byte_of[c],
-                               static_cast<std::uint8_t>(attrs.at(row - 1).at(col - 1))};
-    }
-  }
-  const auto pixels = con::render_pixels(screen);
-  e2e::Image image;
-  image.width = con::Screen::width;
-  image.height = con::Screen::height;
-  for (std::uint8_t p : pixels) image.rgb.push_back(con::pc_rgb(p));
-  return image;
-}
-
 std::optional<std::size_t> shown_snapshot(const ReportRun& run, std::size_t report) {
   const e2e::Image picture = e2e::read_png(run.file(report, ".png"));
   EXPECT_EQ(picture.width, 1280);
   EXPECT_EQ(picture.height, 960);
   if (picture.width != 1280 || picture.height != 960) return std::nullopt;
-  for (std::size_t i = 0; i < run.shots.size(); ++i) {
-    const e2e::Image shot = snapshot_picture(run.shots[i]);
-    bool same = shot.width == 640 && shot.height == 350;
-    for (int y = 0; same && y < 960; ++y) {
-      const int from = static_cast<int>((y + 0.5) * 350 / 960);
-      for (int x = 0; same && x < 1280; ++x) same = picture.at(x, y) == shot.at(x / 2, from);
-    }
-    if (same) return i;
-  }
+  for (std::size_t i = 0; i < run.shots.size(); ++i)
+    if (e2e::first_difference(picture,
+                              e2e::scaled_nearest(e2e::snapshot_picture(run.shots[i]), 1280, 960))
+            .empty())
+      return i;
   return std::nullopt;
 }
 

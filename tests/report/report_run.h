@@ -48,9 +48,6 @@ bool spreadsheet_number(const std::string& field);
 // The number at the start of `text` (blanks skipped); fails the test when there is none.
 double number_at(const std::string& text);
 
-// The picture of snapshot `shot` as RGB, 640 x 350: its PNG in mode 9, otherwise its cells
-// drawn through the font.
-e2e::Image snapshot_picture(const fs::path& shot);
 // The snapshot whose picture, scaled to 1280 x 960 with the nearest pixel, is exactly the
 // report's PNG (which must be 1280 x 960).
 std::optional<std::size_t> shown_snapshot(const ReportRun& run, std::size_t report);

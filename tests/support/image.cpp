@@ -3,10 +3,13 @@
 #include <png.h>
 
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
+#include "console/cp866.h"
 #include "console/screen.h"
+#include "snapshots.h"
 
 namespace e2e {
 
@@ -44,6 +47,37 @@ Image read_png(const std::filesystem::path& file) {
 }
 
 Image snapshot_png(const std::filesystem::path& base) { return read_png(base.string() + ".png"); }
+
+Image snapshot_picture(const std::filesystem::path& base) {
+  if (std::filesystem::exists(base.string() + ".png")) return snapshot_png(base);
+  Image img{con::Screen::width, con::Screen::height, {}};
+  std::map<char32_t, std::uint8_t> byte_of;
+  for (int b = 255; b >= 0; --b) byte_of[con::cp866_glyph(static_cast<std::uint8_t>(b))] = b;
+  con::Screen screen;
+  const auto text = snapshot_text(base);
+  const auto attr = snapshot_attr(base);
+  for (int row = 0; row < con::Screen::rows; ++row) {
+    std::size_t pos = 0;
+    for (int col = 0; col < con::Screen::cols; ++col) {
+      con::Cell& cell = screen.cell(row + 1, col + 1);
+      const std::string& line = text.at(row);
+      cell.ch = pos < line.size() ? byte_of.at(con::next_utf8(line, pos)) : ' ';
+      cell.attr = static_cast<std::uint8_t>(attr.at(row).at(col));
+    }
+  }
+  for (std::uint8_t c : con::render_pixels(screen)) img.rgb.push_back(con::pc_rgb(c));
+  return img;
+}
+
+Image scaled_nearest(const Image& source, int width, int height) {
+  Image out{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+  for (int y = 0; y < height; ++y) {
+    const int from_y = static_cast<int>((y + 0.5) * source.height / height);
+    for (int x = 0; x < width; ++x)
+      out.at(x, y) = source.at(static_cast<int>((x + 0.5) * source.width / width), from_y);
+  }
+  return out;
+}
 
 std::optional<Image> read_ppm(const std::string& bytes) {
   std::istringstream in(bytes);

@@ -27,6 +27,11 @@ struct Image {
 Image read_png(const std::filesystem::path& file);
 // The picture of snapshot `base` (".png" added); empty when it has none.
 Image snapshot_png(const std::filesystem::path& base);
+// The 640 x 350 picture of snapshot `base`: its PNG in the graphics mode, else its cells
+// (".txt", ".attr") drawn through the font by the code the snapshots use.
+Image snapshot_picture(const std::filesystem::path& base);
+// `source` scaled to width x height, each pixel the one of `source` under its centre.
+Image scaled_nearest(const Image& source, int width, int height);
 // A binary PPM (P6, 8 bits) as ImageMagick writes it; none when it is not one.
 std::optional<Image> read_ppm(const std::string& bytes);
 

@@ -25,17 +25,9 @@ std::vector<std::string> reports(const fs::path& dir) {
   return bases;
 }
 
-// The report picture is `shown` with each pixel the nearest of the 640 x 350.
-std::string scaled_difference(const e2e::Image& report, const Image& shown) {
-  if (report.width != 1280 || report.height != 960)
-    return "report picture " + std::to_string(report.width) + "x" + std::to_string(report.height);
-  for (int y = 0; y < 960; ++y) {
-    const int from = static_cast<int>((y + 0.5) * 350 / 960);
-    for (int x = 0; x < 1280; ++x)
-      if (report.at(x, y) != shown.rgb[static_cast<std::size_t>(from) * 640 + x / 2])
-        return "pixel " + std::to_string(x) + "," + std::to_string(y);
-  }
-  return {};
+// Where the report picture differs from `shown` scaled to 1280 x 960, nearest pixel.
+std::string scaled_difference(const Image& report, const Image& shown) {
+  return e2e::first_difference(report, e2e::scaled_nearest(shown, 1280, 960));
 }
 
 TEST_F(Window, PrintScreenAndF12SaveTheScreenAndTheTitleSaysSo) {

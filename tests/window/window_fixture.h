@@ -76,28 +76,7 @@ class Xserver {
   std::string display_;
 };
 
-// The 640 x 350 picture of a headless snapshot: its PNG in the graphics mode, else its cells
-// drawn through the font by the code the snapshots use.
-inline Image snapshot_picture(const fs::path& base) {
-  if (fs::exists(base.string() + ".png")) return e2e::snapshot_png(base);
-  Image img{con::Screen::width, con::Screen::height, {}};
-  std::map<char32_t, std::uint8_t> byte_of;
-  for (int b = 255; b >= 0; --b) byte_of[con::cp866_glyph(static_cast<std::uint8_t>(b))] = b;
-  con::Screen screen;
-  const auto text = e2e::snapshot_text(base);
-  const auto attr = e2e::snapshot_attr(base);
-  for (int row = 0; row < con::Screen::rows; ++row) {
-    std::size_t pos = 0;
-    for (int col = 0; col < con::Screen::cols; ++col) {
-      con::Cell& cell = screen.cell(row + 1, col + 1);
-      const std::string& line = text.at(row);
-      cell.ch = pos < line.size() ? byte_of.at(con::next_utf8(line, pos)) : ' ';
-      cell.attr = static_cast<std::uint8_t>(attr.at(row).at(col));
-    }
-  }
-  for (std::uint8_t c : con::render_pixels(screen)) img.rgb.push_back(con::pc_rgb(c));
-  return img;
-}
+using e2e::snapshot_picture;
 
 // The window's picture: `source` scaled by the largest whole factor that fits, centred on black.
 inline Image as_window_shows(const Image& source, int width, int height) {
