@@ -50,8 +50,14 @@ def main():
     linklab, detector, picture, work = sys.argv[1:5]
     soffice = shutil.which("soffice") or shutil.which("libreoffice")
     if not soffice:
-        print("soffice not found (Debian package libreoffice-calc)")
-        return 1 if os.environ.get("CI") == "true" else 77
+        why = "soffice is not installed (Debian package libreoffice-calc)"
+        print(why)
+        if os.environ.get("CI") == "true":
+            return 1
+        if os.environ.get("LAB_SKIP_LOG"):
+            with open(os.environ["LAB_SKIP_LOG"], "a") as log:
+                log.write("ReportCsv.OpensAsNumbersInLibreOfficeCalc\t" + why + "\n")
+        return 77
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     shutil.copy(picture, os.path.join(work, "shem.dat"))
