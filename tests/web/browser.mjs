@@ -96,6 +96,17 @@ export function snapshotPicture(base) {
 export async function openPage(browser, url) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(() => {
+    // A PNG (as base64) decoded in the page, for the comparisons below.
+    window.labDecodePng = async (b64) => {
+      const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const g = c.getContext('2d');
+      g.drawImage(bitmap, 0, 0);
+      return g.getImageData(0, 0, bitmap.width, bitmap.height);
+    };
+  });
+  await page.evaluateOnNewDocument(() => {
     window.labNotes = [];
     const Context = window.AudioContext;
     if (!Context) return;
@@ -124,21 +135,23 @@ export async function idle(page) {
   return page.evaluate(() => LabPage.idle());
 }
 
+// Two PNG files decoded in the page: their size, and whether every pixel is the same.
+export async function samePicture(page, pngA, pngB) {
+  return page.evaluate(async (a, b) => {
+    const x = await labDecodePng(a), y = await labDecodePng(b);
+    const same = x.width === y.width && x.height === y.height &&
+                 x.data.every((v, i) => v === y.data[i]);
+    return { width: x.width, height: x.height, same };
+  }, pngA.toString('base64'), pngB.toString('base64'));
+}
+
 // The canvas as the page shows it, compared in the page with a reference PNG scaled by the
 // page's factor: the number of pixels that differ, outside the cursor's cell when `cursor` is
 // given (the cursor blinks on its own).
 export async function compareCanvas(page, referencePng) {
   const shot = await (await page.$('#screen')).screenshot({ type: 'png' });
   return page.evaluate(async (shotB64, refB64) => {
-    const decode = async (b64) => {
-      const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-      const c = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const g = c.getContext('2d');
-      g.drawImage(bitmap, 0, 0);
-      return g.getImageData(0, 0, bitmap.width, bitmap.height);
-    };
-    const shot = await decode(shotB64), ref = await decode(refB64);
+    const shot = await labDecodePng(shotB64), ref = await labDecodePng(refB64);
     const f = LabPage.factor;
     const cursor = LabPage.cursor();
     let differ = 0, first = null;

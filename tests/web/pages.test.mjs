@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
-  compareCanvas, env, idle, launch, nativeRun, openPage, serve, snapshotPicture,
+  compareCanvas, env, idle, launch, nativeRun, openPage, samePicture, serve, snapshotPicture,
 } from './browser.mjs';
 
 const clock = 36000;
@@ -105,7 +105,9 @@ describe('web page (Chromium)', () => {
     await page.close();
   });
 
-  test('profile: answers typed, the results file offered as a download', async () => {
+  // profile's page with downloads into a folder of the test, one section answered: at the
+  // continue question. The keys of those answers come back for the native runs.
+  async function profileSection() {
     const download = fs.mkdtempSync(path.join(os.tmpdir(), 'lab-download-'));
     const page = await openPage(browser, `${server.url}profile.html`);
     const cdp = await page.createCDPSession();
@@ -117,7 +119,11 @@ describe('web page (Chromium)', () => {
       await page.keyboard.press('Enter');
     }
     await idle(page);
-    const keys = answers.map((a) => a + '{Enter}').join('');
+    return { page, download, keys: answers.map((a) => a + '{Enter}').join('') };
+  }
+
+  test('profile: answers typed, the results file offered as a download', async () => {
+    const { page, download, keys } = await profileSection();
     await expectScreenOf(page, 'profile', keys);
     await page.keyboard.type('1');
     await page.keyboard.press('Enter');
@@ -137,18 +143,7 @@ describe('web page (Chromium)', () => {
   });
 
   test('profile: F12 saves the screen and the sections as downloads, the run goes on', async () => {
-    const download = fs.mkdtempSync(path.join(os.tmpdir(), 'lab-download-'));
-    const page = await openPage(browser, `${server.url}profile.html`);
-    const cdp = await page.createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: download });
-    await idle(page);
-    const answers = ['2', '1000', '2', '500', '3.5', '1', '300', '600'];
-    for (const a of answers) {
-      await page.keyboard.type(a);
-      await page.keyboard.press('Enter');
-    }
-    await idle(page);
-    const keys = answers.map((a) => a + '{Enter}').join('');
+    const { page, download, keys } = await profileSection();
     await page.keyboard.press('F12');
     const saved = () => fs.readdirSync(download).filter((n) => /^profile-\d{8}-\d{6}\.(png|txt|csv)$/.test(n));
     for (let i = 0; i < 200 && saved().length < 3; ++i) await new Promise((r) => setTimeout(r, 50));
@@ -167,22 +162,9 @@ describe('web page (Chromium)', () => {
     for (const ext of ['.txt', '.csv'])
       assert.deepEqual(fs.readFileSync(path.join(download, of(saved(), ext))),
                        fs.readFileSync(path.join(work, of(mine, ext))), ext);
-    const pixels = await page.evaluate(async (a, b) => {
-      const decode = async (b64) => {
-        const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
-        const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-        const c = new OffscreenCanvas(bitmap.width, bitmap.height);
-        const g = c.getContext('2d');
-        g.drawImage(bitmap, 0, 0);
-        return { w: bitmap.width, h: bitmap.height, data: g.getImageData(0, 0, bitmap.width, bitmap.height).data };
-      };
-      const x = await decode(a), y = await decode(b);
-      let differ = 0;
-      for (let i = 0; i < x.data.length; ++i) differ += x.data[i] !== y.data[i];
-      return { w: x.w, h: x.h, same: x.w === y.w && x.h === y.h && differ === 0 };
-    }, fs.readFileSync(path.join(download, of(saved(), '.png'))).toString('base64'),
-       fs.readFileSync(path.join(work, of(mine, '.png'))).toString('base64'));
-    assert.deepEqual(pixels, { w: 1280, h: 960, same: true });
+    const pixels = await samePicture(page, fs.readFileSync(path.join(download, of(saved(), '.png'))),
+                                     fs.readFileSync(path.join(work, of(mine, '.png'))));
+    assert.deepEqual(pixels, { width: 1280, height: 960, same: true });
 
     await page.keyboard.type('1');
     await page.keyboard.press('Enter');
