@@ -9,6 +9,7 @@
 #include "signals.h"
 
 #ifdef LAB_SDL2
+#include "library_chatter.h"
 #include "sdl_library.h"
 #endif
 
@@ -49,6 +50,7 @@ struct Speaker::Output {
 
   explicit Output(const SdlLibrary& library) : sdl(library) {}
   ~Output() {
+    QuietStderr quiet;
     if (device != 0) sdl.SDL_CloseAudioDevice(device);
     sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
@@ -58,6 +60,8 @@ struct Speaker::Output {
     const SdlLibrary* library = load_sdl();
     if (!library) return nullptr;
     library->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The back ends SDL tries in turn report each failure on stderr themselves.
+    QuietStderr quiet;
     if (library->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     auto out = std::make_unique<Output>(*library);
     SDL_AudioSpec want{}, have{};
@@ -66,6 +70,7 @@ struct Speaker::Output {
     want.channels = 1;
     want.samples = 1024;
     out->device = library->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    silence_alsa();
     if (out->device == 0) return nullptr;
     out->buffer_time = duration_of(have.samples);
     library->SDL_PauseAudioDevice(out->device, 0);

@@ -41,4 +41,15 @@ TEST(Speaker, WithoutAnAudioDeviceTheNotesPassSilentlyInTheirTime) {
   EXPECT_GE(took.count(), 3 * 0.5 + 3 * 0.25);
 }
 
+// ALSA, asked for a sound card that is not there, reports each step of its failing on stderr
+// itself; none of it reaches the user.
+TEST(Speaker, ALibraryThatFindsNoSoundCardKeepsQuiet) {
+  e2e::RunOptions opts;
+  opts.env = {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=lab_no_such_card"};
+  const auto r = e2e::run(play_music, {"o3l8CDE"}, opts);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "silent\n");
+  EXPECT_EQ(r.err, "");
+}
+
 }  // namespace
