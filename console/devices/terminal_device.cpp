@@ -37,12 +37,19 @@ constexpr int kIn = 0, kOut = 1;
 constexpr auto kEscapeTimeout = std::chrono::milliseconds(25);
 // The shortest time between two images of the graphics screen (kitty, sixel).
 constexpr auto kImageInterval = std::chrono::milliseconds(200);
-constexpr std::string_view kSmallNotice = "Окно меньше 80×25 — увеличьте его";
 // How long the terminal may take to answer the graphics probe; one that answers nothing in this
 // time gets braille.
 constexpr auto kProbeTimeout = std::chrono::milliseconds(200);
 // The id of the kitty image that shows the graphics screen.
 constexpr unsigned kImageId = 866;
+
+// What a terminal smaller than the screen shows instead, in Russian and English: the size
+// needed and the size it has.
+std::vector<std::string> small_terminal_notice(int cols, int rows) {
+  const std::string found = std::to_string(cols) + "×" + std::to_string(rows);
+  return {"Окно меньше 80×25 — увеличьте его (сейчас " + found + ")",
+          "The terminal is smaller than 80×25 — please make it larger (now " + found + ")"};
+}
 
 // Keys are read raw: no echo, no line editing, Ctrl+C, Ctrl+Z and Ctrl+S as bytes.
 termios raw_mode(termios t) {
@@ -218,7 +225,8 @@ class TerminalDevice final : public Device {
     std::string out = take_image_down();
     too_small_ = rows_ < Screen::rows || cols_ < Screen::cols;
     if (too_small_) {
-      write_out(out + small_terminal_frame(strings_, kSmallNotice, cols_));
+      write_out(out +
+                small_terminal_frame(strings_, small_terminal_notice(cols_, rows_), cols_, rows_));
     } else if (have_picture_) {
       write_out(out);
       show();

@@ -88,11 +88,42 @@ std::string FrameWriter::update(const TextPicture& picture) {
   return out;
 }
 
-std::string small_terminal_frame(const FrameStrings& strings, std::string_view notice, int cols) {
+std::string small_terminal_frame(const FrameStrings& strings,
+                                 const std::vector<std::string>& notice, int cols, int rows) {
   std::string out = strings.clear + strings.hide_cursor;
-  int written = 0;
-  for (std::size_t pos = 0; pos < notice.size() && written < cols; ++written)
-    append_utf8(out, next_utf8(notice, pos));
+  // The last column stays free: a character there may leave the cursor wrapping.
+  const std::size_t width = static_cast<std::size_t>(std::max(cols - 1, 1));
+  int row = 0;
+  auto put_line = [&](const std::u32string& line) {
+    if (row >= rows) return;
+    out += strings.move(row++, 0);
+    for (char32_t c : line) append_utf8(out, c);
+  };
+  for (const std::string& text : notice) {
+    std::u32string line, word;
+    auto place_word = [&] {
+      if (!line.empty() && line.size() + 1 + word.size() > width) {
+        put_line(line);
+        line.clear();
+      }
+      while (word.size() > width) {  // a word wider than the terminal, in pieces
+        put_line(word.substr(0, width));
+        word.erase(0, width);
+      }
+      if (!line.empty() && !word.empty()) line += U' ';
+      line += word;
+      word.clear();
+    };
+    for (std::size_t pos = 0; pos < text.size();) {
+      const char32_t c = next_utf8(text, pos);
+      if (c == U' ')
+        place_word();
+      else
+        word += c;
+    }
+    place_word();
+    if (!line.empty()) put_line(line);
+  }
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../screen.h"
 
@@ -60,9 +61,11 @@ class FrameWriter {
   int cursor_colour_ = -1;  // the colour the terminal's cursor was set to, -1 its own
 };
 
-// The frame shown instead of the screen while the terminal is smaller than 80 x 25: `notice`
-// on its first row, cut to `cols` characters.
-std::string small_terminal_frame(const FrameStrings& strings, std::string_view notice, int cols);
+// The frame shown instead of the screen while the terminal is smaller than 80 x 25: the lines
+// of `notice` from the top row on, each wrapped at blanks to the terminal's `cols`, as many
+// rows as the terminal's `rows` hold.
+std::string small_terminal_frame(const FrameStrings& strings,
+                                 const std::vector<std::string>& notice, int cols, int rows);
 
 // The picture as plain UTF-8 rows: blanks at line ends and blank rows at the end dropped.
 std::string picture_text(const TextPicture& picture);

@@ -183,9 +183,28 @@ TEST(TerminalFrame, PlainTextDropsBlanksAtLineEndsAndBlankRowsAtTheEnd) {
   EXPECT_EQ(picture_text(TextPicture{}), "");
 }
 
-TEST(TerminalFrame, SmallTerminalNoticeIsCutToTheWidth) {
+// The notice wraps at blanks within the width (the last column left free), cuts a word wider
+// than that, and stops at the last row.
+TEST(TerminalFrame, SmallTerminalNoticeWrapsToTheTerminal) {
   const FrameStrings s = test_strings();
-  EXPECT_EQ(small_terminal_frame(s, "Окно меньше", 4), s.clear + s.hide_cursor + "Окно");
+  const std::string start = s.clear + s.hide_cursor;
+  struct Case {
+    std::vector<std::string> notice;
+    int cols, rows;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {{"Окно меньше", "Too small"}, 40, 10, start + "\x1b[1;1HОкно меньше\x1b[2;1HToo small"},
+      {{"Окно меньше 80×25 (сейчас 12×3)"},
+       10,
+       5,
+       start + "\x1b[1;1HОкно\x1b[2;1Hменьше\x1b[3;1H80×25\x1b[4;1H(сейчас\x1b[5;1H12×3)"},
+      {{"увеличьте"}, 5, 5, start + "\x1b[1;1Hувел\x1b[2;1Hичьт\x1b[3;1Hе"},
+      {{"a b c d"}, 4, 2, start + "\x1b[1;1Ha b\x1b[2;1Hc d"},
+      {{"one", "two", "three"}, 10, 2, start + "\x1b[1;1Hone\x1b[2;1Htwo"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(small_terminal_frame(s, c.notice, c.cols, c.rows), c.expected) << c.expected;
 }
 
 }  // namespace

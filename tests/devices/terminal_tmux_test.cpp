@@ -139,8 +139,19 @@ TEST_F(TerminalTmux, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
   tmux::Session s(kDemo, dir_);
   ASSERT_TRUE(s.wait_for("Имя ?")) << s.screen();
   s.resize(40, 10);
-  ASSERT_TRUE(s.wait_for("Окно меньше 80×25 — увеличьте его")) << s.screen();
+  // The size needed and the size found, in Russian and English, wrapped to the width.
+  ASSERT_TRUE(
+      s.wait_for("Окно меньше 80×25 — увеличьте его\n(сейчас 40×10)\n"
+                 "The terminal is smaller than 80×25 —\n"
+                 "please make it larger (now 40×10)\n"))
+      << s.screen();
   EXPECT_EQ(s.screen().find("Демо"), std::string::npos);
+  s.resize(80, 24);  // the commonest size of a new terminal: one row short
+  ASSERT_TRUE(
+      s.wait_for("Окно меньше 80×25 — увеличьте его (сейчас 80×24)\n"
+                 "The terminal is smaller than 80×25 — please make it larger (now "
+                 "80×24)\n"))
+      << s.screen();
   s.text("Оля");  // typing goes on meanwhile
   s.resize(80, 25);
   ASSERT_TRUE(s.wait_for("┌──────────┐\n│Демо пульт│\n└──────────┘\nИмя ? Оля")) << s.screen();
