@@ -359,10 +359,14 @@ void Console::set_screen_data(DataTable table) {
 
 // ---- run-time error report ----
 
-std::string Console::report_runtime_error(int number, int position) {
+void Console::start_report_row() {
   screen_.cursor_visible = false;
   if (screen_.cursor_col != 1) print_newline();
   fg_ = 7;
+}
+
+std::string Console::report_runtime_error(int number, int position) {
+  start_report_row();
   const std::string text = "Error" + format_number(number, style_.number_format) +
                            " at pgm-ctr:" + format_number(position, style_.number_format);
   put_item(text);
@@ -370,6 +374,12 @@ std::string Console::report_runtime_error(int number, int position) {
   std::string plain = text;
   while (!plain.empty() && plain.back() == ' ') plain.pop_back();
   return plain;
+}
+
+void Console::report_line(std::string_view utf8) {
+  start_report_row();
+  print_text(utf8);
+  print_newline();
 }
 
 }  // namespace con

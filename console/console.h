@@ -85,6 +85,8 @@ class Console {
   // "Error", the number in the program's format, " at pgm-ctr:", the position; on a new row in
   // light grey. Returns the report as plain text (for stderr).
   std::string report_runtime_error(int number, int position);
+  // A further line of a final report (UTF-8): at the start of a new row, in light grey.
+  void report_line(std::string_view utf8);
   // Back to the text mode the program started in (clears the screen when it was left).
   void restore_start_mode();
 
@@ -100,6 +102,8 @@ class Console {
   // The prompt (and "? " unless suppressed), then one typed line.
   std::string prompted_line(std::string_view prompt_utf8, bool question_mark);
   void new_row();
+  // A report starts on a new row, in light grey, without the cursor.
+  void start_report_row();
   void scroll_up();
   void draw_cell(int row, int col);
   void clear_cells(int first_row, int last_row);

@@ -52,6 +52,17 @@ class Device {
   // Files just written for the user into the current folder (the report key's), by name. A
   // front end whose user cannot reach that folder (the web page) offers them as downloads.
   virtual void offer(const std::vector<std::string>&) {}
+
+  // Whether the picture goes with the front end when the run ends (a window): a run that ends
+  // with a report then shows it there and holds it with hold_final_screen.
+  virtual bool vanishes_at_end() const { return false; }
+  // Shows `screen` until the user dismisses it: a key pressed from now on, or the window
+  // closed. Keys typed before are dropped.
+  virtual void hold_final_screen(const Screen&) {}
+
+  // Whether the last screen stays readable, once the run is over, where stderr is read (the
+  // terminal stderr writes to): a report on it then need not be written there again.
+  virtual bool leaves_screen_beside_stderr() const { return false; }
 };
 
 }  // namespace con

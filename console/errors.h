@@ -23,12 +23,18 @@ struct RuntimeError : std::runtime_error {
 
 // The end of the run with a given exit status: Ctrl+Break (255), a termination signal
 // (128 + signal), input that ran out (124), an error stop of the line-buffer console.
-// `message` is written to stderr once the terminal is restored (may be empty).
+// `message` is written to stderr once the terminal is restored, each line after the program's
+// name (may be empty). `report`, when not empty, is the line of `message` that the screen shows
+// too (an error stop's report).
 struct ProgramExit : std::runtime_error {
-  ProgramExit(int status, std::string message)
-      : std::runtime_error(message), status(status), message(std::move(message)) {}
+  ProgramExit(int status, std::string message, std::string report = {})
+      : std::runtime_error(message),
+        status(status),
+        message(std::move(message)),
+        report(std::move(report)) {}
   int status;
   std::string message;
+  std::string report;
 };
 
 inline constexpr int exit_break = 255;

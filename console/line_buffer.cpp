@@ -160,7 +160,7 @@ void LineBufferConsole::error_stop(int n, const std::string& note, int where) {
                 static_cast<unsigned>(where) & 0xFFFFu);
   console_.print_text(report);
   console_.print_newline();
-  throw ProgramExit(n, note.empty() ? std::string(report) : note + "\n" + report);
+  throw ProgramExit(n, note.empty() ? std::string(report) : note + "\n" + report, report);
 }
 
 }  // namespace con

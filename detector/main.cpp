@@ -4,6 +4,22 @@
 #include "console/devices/run.h"
 #include "schematic.h"
 
+namespace {
+
+constexpr con::HelpEntry files[] = {
+    {"shem.dat",
+     "the circuit picture: from the current folder, else from the installation's data folder "
+     "(../share/lab-suite beside the folder of the program)"},
+};
+constexpr con::HelpEntry exit_statuses[] = {
+    {"5, 6, 7, 11",
+     "a run-time error: invalid operation, overflow, out of memory, division by "
+     "zero; its report is on the screen"},
+    {"53, 54", "shem.dat was not found, or is not a picture"},
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const con::ProgramInfo info{
       .name = "detector",
@@ -12,6 +28,9 @@ int main(int argc, char** argv) {
                                  .number_format = con::NumberFormat::sixteen_digits,
                                  .graphics_text_colour = 7},
       .restore_mode_at_end = true,
+      .summary = "Guided design calculation of a frequency detector with tuned coupled circuits.",
+      .files = files,
+      .exit_statuses = exit_statuses,
   };
   // The picture from the current folder, else from the data folder of the installation.
   const auto places = detector::picture_places(con::installed_data_folders(LAB_DATA_FROM_PROGRAM));

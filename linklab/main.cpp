@@ -6,6 +6,21 @@
 #include "console/devices/run.h"
 #include "main_menu.h"
 
+namespace {
+
+constexpr con::HelpEntry environment[] = {
+    {"LINKLAB_INSTRUCTOR_NAME",
+     "the hidden instructor name: typed at the name prompt, it leads straight to the menu "
+     "(an empty value: no such name)"},
+};
+constexpr con::HelpEntry exit_statuses[] = {
+    {"6",
+     "a run-time error outside an investigation (an answer of the admission test too large "
+     "for a whole number); its report is on the screen"},
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const con::ProgramInfo info{
       .name = "linklab",
@@ -13,6 +28,9 @@ int main(int argc, char** argv) {
                                  .item_layout = true,
                                  .number_format = con::NumberFormat::seven_digits,
                                  .graphics_text_colour = 15},
+      .summary = "The laboratory work on the typical dynamic links of automatic control systems.",
+      .environment = environment,
+      .exit_statuses = exit_statuses,
   };
   const auto instructor = linklab::instructor_name_setting(std::getenv("LINKLAB_INSTRUCTOR_NAME"));
   if (!instructor.notice.empty()) std::fprintf(stderr, "%s\n", instructor.notice.c_str());

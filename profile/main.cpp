@@ -3,11 +3,29 @@
 #include "console/line_buffer.h"
 #include "straightening.h"
 
+namespace {
+
+constexpr con::HelpEntry files[] = {
+    {"rezalt1",
+     "the results, written into the current folder in code page 866 with CR LF line ends "
+     "(read it with: iconv -f CP866 -t UTF-8 rezalt1)"},
+};
+constexpr con::HelpEntry exit_statuses[] = {
+    {"106", "an answer was not a number of the kind asked for (a comma is no decimal point)"},
+    {"205", "a value beyond the range of the program's real numbers"},
+    {"2-5, 101", "rezalt1 could not be created or written"},
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const con::ProgramInfo info{
       .name = "profile",
       .style = con::ConsoleStyle{.scroll_bottom = 25, .item_layout = false, .echo_break = true},
       .filter_use = true,
+      .summary = "Straightening of a railway track's longitudinal profile, section by section.",
+      .files = files,
+      .exit_statuses = exit_statuses,
   };
   return con::run_program(argc, argv, info, [](con::Console& console) {
     con::LineBufferConsole(console).run(profile::straighten_profile);

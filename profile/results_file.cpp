@@ -44,7 +44,7 @@ int file_error_code(int err, bool writing) {
 ResultsFile::ResultsFile(con::LineBufferConsole& console, const char* path) : console_(console) {
   const con::ExclusiveFile created = con::create_exclusive(path);
   if (created.locked_by_other)
-    console_.error_stop(access_denied, std::string("profile: another run is writing ") + path +
+    console_.error_stop(access_denied, std::string("another run is writing ") + path +
                                            " in this folder; this run stops without touching it");
   if (!created.file) console_.error_stop(file_error_code(created.error, false));
   file_ = created.file;

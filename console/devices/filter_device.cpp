@@ -16,6 +16,7 @@
 #include "non_waiting_device.h"
 #include "signal_pipe.h"
 #include "signals.h"
+#include "transcript.h"
 
 namespace con {
 namespace {
@@ -39,9 +40,7 @@ class FilterDevice final : public NonWaitingDevice {
     if (current.sa_handler != SIG_IGN) interrupt_.emplace({SIGINT}, false);
   }
 
-  ~FilterDevice() override {
-    if (!line_.empty()) write_line();
-  }
+  ~FilterDevice() override { transcript_.finish(); }
 
   std::optional<Key> next_key(std::optional<std::chrono::milliseconds> timeout) override {
     const auto deadline =
@@ -92,14 +91,7 @@ class FilterDevice final : public NonWaitingDevice {
 
   bool has_graphics() const override { return false; }
 
-  void transcript(std::string_view text) override {
-    for (char c : text) {
-      if (c == '\n')
-        write_line();
-      else
-        line_.push_back(c);
-    }
-  }
+  void transcript(std::string_view text) override { transcript_.add(text); }
 
  private:
   // Whether Ctrl+C was pressed since the last look (the pipe is emptied).
@@ -147,21 +139,16 @@ class FilterDevice final : public NonWaitingDevice {
     bytes_.erase(0, pos);
   }
 
-  // One complete line of the transcript to stdout as UTF-8, without its trailing blanks.
-  void write_line() {
-    std::string bytes = std::move(line_);
-    line_.clear();
-    while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-    std::string out = cp866_to_utf8(bytes);
-    out.push_back('\n');
-    std::fwrite(out.data(), 1, out.size(), stdout);
+  // Each line of the transcript goes to stdout once it is complete.
+  static void write_line(const std::string& utf8) {
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
     std::fflush(stdout);
   }
 
   std::optional<SignalPipe> interrupt_;
   std::deque<Key> keys_;
   std::string bytes_;  // stdin bytes not yet decoded (an incomplete UTF-8 sequence)
-  std::string line_;   // CP866 text of the line being written
+  Transcript transcript_{write_line};
   bool end_of_input_ = false;
   bool line_open_ = false;  // characters were typed since the last line end
 };

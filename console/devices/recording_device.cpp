@@ -49,6 +49,25 @@ void RecordingDevice::flush() {
   take_snapshot(screen);
 }
 
+void RecordingDevice::transcript(std::string_view text) {
+  if (inner_) inner_->transcript(text);
+  if (transcript_) transcript_->add(text);
+}
+
+void RecordingDevice::keep_transcript_for_stdout() {
+  transcript_.emplace([this](const std::string& line) { transcript_text_ += line; });
+}
+
+void RecordingDevice::close_inner() {
+  flush();
+  inner_.reset();
+  if (!transcript_) return;
+  transcript_->finish();
+  std::fwrite(transcript_text_.data(), 1, transcript_text_.size(), stdout);
+  std::fflush(stdout);
+  transcript_.reset();
+}
+
 void RecordingDevice::take_snapshot(const Screen& screen) {
   waiting_.reset();
   last_snapshot_ = screen;

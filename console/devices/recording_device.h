@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "../device.h"
+#include "transcript.h"
 
 namespace con {
 
@@ -39,18 +40,26 @@ class RecordingDevice final : public Device {
   double seconds_since_midnight() override { return inner_->seconds_since_midnight(); }
   bool take_break() override { return inner_->take_break(); }
   bool has_graphics() const override { return inner_->has_graphics(); }
-  void transcript(std::string_view text) override { inner_->transcript(text); }
+  void transcript(std::string_view text) override;
   void notify(std::string_view text) override { inner_->notify(text); }
   void offer(const std::vector<std::string>& files) override { inner_->offer(files); }
+  bool vanishes_at_end() const override { return inner_ && inner_->vanishes_at_end(); }
+  void hold_final_screen(const Screen& screen) override {
+    flush();
+    if (inner_) inner_->hold_final_screen(screen);
+  }
+  bool leaves_screen_beside_stderr() const override {
+    return inner_ && inner_->leaves_screen_beside_stderr();
+  }
 
   // The cells of the last screen shown (kept when asked for; no pixels).
   const std::optional<Screen>& last_screen() const { return last_shown_; }
+  // Keeps the plain transcript of the run for stdout, written once the front end is closed
+  // (for a dialogue on a terminal whose stdout goes elsewhere: `profile | tee log`).
+  void keep_transcript_for_stdout();
   // Ends the front end (restoring the terminal) before the last messages are written; a
   // snapshot still waiting is written first.
-  void close_inner() {
-    flush();
-    inner_.reset();
-  }
+  void close_inner();
   bool snapshot_failed() const { return snapshot_failed_; }
 
  private:
@@ -70,6 +79,8 @@ class RecordingDevice final : public Device {
   std::optional<Screen> last_shown_;
   int count_ = 0;
   bool snapshot_failed_ = false;
+  std::optional<Transcript> transcript_;
+  std::string transcript_text_;  // its complete lines, UTF-8
 };
 
 }  // namespace con

@@ -25,6 +25,12 @@ class ReportKeyDevice final : public Device {
   void transcript(std::string_view text) override { inner_->transcript(text); }
   void notify(std::string_view text) override { inner_->notify(text); }
   void offer(const std::vector<std::string>& files) override { inner_->offer(files); }
+  bool take_break() override { return inner_->take_break(); }
+  bool vanishes_at_end() const override { return inner_->vanishes_at_end(); }
+  void hold_final_screen(const Screen& screen) override { inner_->hold_final_screen(screen); }
+  bool leaves_screen_beside_stderr() const override {
+    return inner_->leaves_screen_beside_stderr();
+  }
 
  private:
   void save(const Screen& shown);

@@ -8,11 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "../errors.h"
 #include "../key_script.h"
 #include "filter_device.h"
 #include "headless_device.h"
+#include "help_text.h"
 #include "recording_device.h"
 #include "report_key.h"
 #include "signals.h"
@@ -58,6 +61,8 @@ constexpr Named<std::optional<GraphicsMethod>> kGraphics[] = {{"auto", std::null
                                                               {"sixel", GraphicsMethod::sixel},
                                                               {"braille", GraphicsMethod::braille},
                                                               {"blocks", GraphicsMethod::blocks}};
+constexpr Named<WindowAspect> kAspects[] = {{"native", WindowAspect::native},
+                                            {"4:3", WindowAspect::four_thirds}};
 
 template <typename T, std::size_t N>
 std::optional<T> value_named(const Named<T> (&table)[N], std::string_view name) {
@@ -79,30 +84,31 @@ struct Options {
   std::optional<double> clock;
   std::optional<GraphicsMethod> graphics;  // no value: the terminal is asked
   std::optional<fs::path> snapshots, screen;
-  bool help = false;
+  WindowAspect aspect = WindowAspect::native;
+  bool help = false, version = false;
 };
 
 struct UsageError {
   std::string message;
 };
 
-// Messages go through stdio: the iostreams would cost every run their start-up and memory.
-void print_error(const std::string& text) { std::fputs(text.c_str(), stderr); }
+// The lines of a message.
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.emplace_back(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  return lines;
+}
 
-std::string usage(std::string_view name) {
-  return "usage: " + std::string(name) + " [options]\n" +
-         "  --display=terminal|window|none   front end (--terminal, --window: the same)\n"
-         "  --keys=SCRIPT                    keys typed before the keyboard, e.g. "
-         "'abc{Enter}{Esc}'\n"
-         "  --keys-file=FILE                 the same, read from a file (line breaks ignored)\n"
-         "  --clock=SECONDS                  time of day at start, seconds since midnight\n"
-         "  --graphics=auto|kitty|sixel|braille|blocks  how the terminal shows the graphics "
-         "screen\n"
-         "  --snapshots=DIR                  write NNNN.txt/.attr/.png at every wait\n"
-         "  --screen=FILE                    write the last screen as text at the end\n"
-         "  --help                           this text\n"
-         "Key names: {Enter} {Esc} {Space} {Tab} {Backspace} {Up} {Down} {Left} {Right} {Home}\n"
-         "  {End} {PgUp} {PgDn} {Ins} {Del} {F1}..{F12} {Ctrl+A}..{Ctrl+Z} {Ctrl+Break}; {{ is {\n";
+// Messages go through stdio: the iostreams would cost every run their start-up and memory.
+// Each line begins with the program's name.
+void print_error(std::string_view name, std::string_view text) {
+  std::string out;
+  for (const std::string& line : lines_of(text)) out += std::string(name) + ": " + line + "\n";
+  std::fputs(out.c_str(), stderr);
 }
 
 void set_display(Options& o, const std::string& value) {
@@ -135,6 +141,9 @@ Options parse_options(int argc, char** argv) {
     if (name == "--help" || name == "-h") {
       no_value();
       o.help = true;
+    } else if (name == "--version") {
+      no_value();
+      o.version = true;
     } else if (name == "--display") {
       need_value();
       set_display(o, value);
@@ -164,6 +173,11 @@ Options parse_options(int argc, char** argv) {
       const auto method = value_named(kGraphics, value);
       if (!method) throw UsageError{"--graphics must be auto, kitty, sixel, braille or blocks"};
       o.graphics = *method;
+    } else if (name == "--aspect") {
+      need_value();
+      const auto aspect = value_named(kAspects, value);
+      if (!aspect) throw UsageError{"--aspect must be native or 4:3"};
+      o.aspect = *aspect;
     } else if (name == "--snapshots") {
       need_value();
       if (value.empty()) throw UsageError{"--snapshots needs a directory"};
@@ -207,6 +221,13 @@ bool has_display() {
   return (x && *x) || (w && *w);
 }
 
+// Whether the dialogue runs on the terminal of stdin while stdout goes elsewhere: a program
+// with a transcript (`profile | tee log`) shows its screen there and writes the transcript to
+// stdout at the end.
+bool terminal_beside_stdout(const ProgramInfo& info) {
+  return info.filter_use && isatty(0) && !isatty(1);
+}
+
 // The front end when --display does not name one: the first that applies.
 FrontEnd chosen_front_end(const ProgramInfo& info) {
 #ifdef __EMSCRIPTEN__
@@ -216,15 +237,15 @@ FrontEnd chosen_front_end(const ProgramInfo& info) {
   if (info.filter_use) return FrontEnd::filter;
 #else
   if (isatty(0) && isatty(1)) return FrontEnd::terminal;
-  if (info.filter_use && !isatty(0)) return FrontEnd::filter;
+  if (info.filter_use) return isatty(0) ? FrontEnd::terminal : FrontEnd::filter;
 #endif
   if (has_display() && window_available()) return FrontEnd::window;
   throw UsageError{"no terminal and no display: run headless with --display=none --keys=..."};
 }
 
 std::unique_ptr<Device> make_front_end(const ProgramInfo& info, const Options& o,
-                                       std::deque<Key> keys) {
-  switch (o.display ? *o.display : chosen_front_end(info)) {
+                                       FrontEnd front_end, std::deque<Key> keys) {
+  switch (front_end) {
 #ifdef __EMSCRIPTEN__
     case FrontEnd::web:
       return make_web_device(WebOptions{std::move(keys), o.clock});
@@ -238,11 +259,12 @@ std::unique_ptr<Device> make_front_end(const ProgramInfo& info, const Options& o
       if (!window_available())
         throw UsageError{"this build has no window front end (it was built without SDL2)"};
       if (!has_display()) throw UsageError{"--display=window needs a display (DISPLAY is not set)"};
-      return make_window_device(WindowOptions{std::move(keys), o.clock});
+      return make_window_device(WindowOptions{std::move(keys), o.clock, o.aspect});
     case FrontEnd::terminal:
-      if (!isatty(0) || !isatty(1))
+      if (!isatty(0) || !(isatty(1) || terminal_beside_stdout(info)))
         throw UsageError{"--display=terminal needs stdin and stdout on a terminal"};
-      return make_terminal_device(TerminalOptions{std::move(keys), o.clock, o.graphics});
+      return make_terminal_device(
+          TerminalOptions{std::move(keys), o.clock, o.graphics, terminal_beside_stdout(info)});
   }
   return nullptr;
 }
@@ -285,21 +307,25 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   reopen_standard_descriptors();
   signal(SIGPIPE, SIG_IGN);
   Options options;
+  FrontEnd chosen = FrontEnd::headless;
   std::unique_ptr<Device> front_end;
   try {
     options = parse_options(argc, argv);
-    if (options.help) {
-      std::fputs(usage(info.name).c_str(), stdout);
+    if (options.help || options.version) {
+      std::fputs((options.help ? help_text(info) : version_text(info)).c_str(), stdout);
       return 0;
     }
     if (options.snapshots) prepare_snapshot_dir(*options.snapshots);
     install_termination_handlers();
-    front_end = make_front_end(info, options, script_keys(options));
+    chosen = options.display ? *options.display : chosen_front_end(info);
+    front_end = make_front_end(info, options, chosen, script_keys(options));
   } catch (const UsageError& e) {
-    print_error(std::string(info.name) + ": " + e.message + "\n" + usage(info.name));
+    print_error(info.name, e.message);
+    std::fprintf(stderr, "Try '%.*s --help' for more information.\n",
+                 static_cast<int>(info.name.size()), info.name.data());
     return exit_usage;
   } catch (const ProgramExit& e) {  // a front end that cannot start (no display, no terminal)
-    print_error(std::string(info.name) + ": " + e.message + "\n");
+    print_error(info.name, e.message);
     return e.status;
   }
 
@@ -311,25 +337,29 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   RecordingDevice device(
       std::make_unique<ReportKeyDevice>(std::move(front_end), std::string(info.name)),
       options.snapshots, options.screen.has_value(), snapshot_interval);
+  if (chosen == FrontEnd::terminal && terminal_beside_stdout(info))
+    device.keep_transcript_for_stdout();
   Console console(device, info.style);
   int status = 0;
-  std::string message;
-  auto report = [&](int number, int position) {
-    message = console.report_runtime_error(number, position);
+  std::string message;  // for stderr
+  std::string report;   // the line of `message` that the screen shows too
+  auto runtime_report = [&](int number, int position) {
+    message = report = console.report_runtime_error(number, position);
     status = number;
   };
   try {
     try {
       body(console);
     } catch (const std::bad_alloc&) {
-      report(7, 0);
+      runtime_report(7, 0);
     }
   } catch (const RuntimeError& e) {
-    report(e.number, e.position);
-    if (!e.detail.empty()) message += "\n" + std::string(info.name) + ": " + e.detail;
+    runtime_report(e.number, e.position);
+    if (!e.detail.empty()) message += "\n" + e.detail;
   } catch (const ProgramExit& e) {
     status = e.status;
     message = e.message;
+    report = e.report;
   }
   // Output written after the last wait (results, a report) is shown however the run ended.
   try {
@@ -337,6 +367,13 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   } catch (const ProgramExit&) {
   }
   const std::optional<Screen> final_screen = device.last_screen();
+  // A window would take the report with it: it shows the rest of the message below the report
+  // and stays until the user has read it.
+  if (!message.empty() && device.vanishes_at_end()) {
+    for (const std::string& line : lines_of(message))
+      if (line != report) console.report_line(line);
+    device.hold_final_screen(console.screen());
+  }
   if (info.restore_mode_at_end) {
     console.restore_start_mode();
     try {
@@ -344,13 +381,22 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     } catch (const ProgramExit&) {
     }
   }
+  // The terminal leaves the last screen behind: a report still on it is not repeated on
+  // stderr when stderr writes to the same terminal.
+  const bool report_left_in_view = !report.empty() && device.leaves_screen_beside_stderr() &&
+                                   screen_text(console.screen()).find(report) != std::string::npos;
   device.close_inner();
-  if (!message.empty()) print_error(message + "\n");
-  if (device.snapshot_failed())
-    print_error(std::string(info.name) + ": some snapshot files could not be written\n");
+  if (report_left_in_view) {
+    std::string rest;
+    for (const std::string& line : lines_of(message))
+      if (line != report) rest += (rest.empty() ? "" : "\n") + line;
+    message = rest;
+  }
+  if (!message.empty()) print_error(info.name, message);
+  if (device.snapshot_failed()) print_error(info.name, "some snapshot files could not be written");
   if (options.screen &&
       !write_file(*options.screen, screen_text(final_screen ? *final_screen : console.screen())))
-    print_error(std::string(info.name) + ": cannot write " + options.screen->string() + "\n");
+    print_error(info.name, "cannot write " + options.screen->string());
 #ifdef __EMSCRIPTEN__
   // A run that waited on the page has left main's caller long ago: the status reaches the
   // host (the page, or Node) only through exit.

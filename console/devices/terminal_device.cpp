@@ -4,6 +4,7 @@
 // bytes into keys, and redraws on resize (a notice while the terminal is smaller than 80 x 25).
 #include "terminal_device.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -32,7 +33,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kIn = 0, kOut = 1;
+constexpr int kIn = 0;
 // How long the bytes of one escape sequence may be apart; a lone ESC is the Esc key after it.
 constexpr auto kEscapeTimeout = std::chrono::milliseconds(25);
 // The shortest time between two images of the graphics screen (kitty, sixel).
@@ -79,8 +80,12 @@ FrameStrings frame_strings(const TerminalCaps& caps) {
 
 class TerminalDevice final : public Device {
  public:
-  TerminalDevice(const TerminalOptions& options, const TerminalCaps& caps, const termios& saved)
-      : caps_(caps),
+  // The screen goes out on `out`, which the device closes at its end when `own_out`.
+  TerminalDevice(const TerminalOptions& options, const TerminalCaps& caps, const termios& saved,
+                 int out, bool own_out)
+      : out_(out),
+        own_out_(own_out),
+        caps_(caps),
         strings_(frame_strings(caps)),
         writer_(strings_),
         saved_(saved),
@@ -104,6 +109,7 @@ class TerminalDevice final : public Device {
     // What the program showed last stays readable after the alternate screen is gone.
     if (have_picture_) write_out(picture_text(picture_));
     release_stderr();
+    if (own_out_) close(out_);
   }
 
   void present(const Screen& screen, bool wait_point) override {
@@ -150,7 +156,11 @@ class TerminalDevice final : public Device {
     out += '\a';
     write_out(out);
     notice_.show(Clock::now());
-    arm_terminal_restore(kIn, kOut, saved_, title_back() + restore_bytes_);
+    arm_terminal_restore(kIn, out_, saved_, title_back() + restore_bytes_);
+  }
+
+  bool leaves_screen_beside_stderr() const override {
+    return have_picture_ && stderr_writes_to(out_);
   }
 
  private:
@@ -163,11 +173,11 @@ class TerminalDevice final : public Device {
 
   void end_notice() {
     write_out(title_back());
-    arm_terminal_restore(kIn, kOut, saved_, restore_bytes_);
+    arm_terminal_restore(kIn, out_, saved_, restore_bytes_);
   }
 
   void take_terminal() {
-    arm_terminal_restore(kIn, kOut, saved_, restore_bytes_);
+    arm_terminal_restore(kIn, out_, saved_, restore_bytes_);
     const termios raw = raw_mode(saved_);
     tcsetattr(kIn, TCSADRAIN, &raw);
     write_out(caps_.enter_screen + caps_.hide_cursor);
@@ -181,7 +191,7 @@ class TerminalDevice final : public Device {
 
   void query_size() {
     winsize ws{};
-    if (ioctl(kOut, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
       rows_ = ws.ws_row;
       cols_ = ws.ws_col;
       // The window's size in pixels, where the terminal fills it in.
@@ -207,7 +217,7 @@ class TerminalDevice final : public Device {
     graphics_ = method.value_or(GraphicsMethod::braille);
     if (!method || ask_cell) {
       ProbeReplies replies =
-          ask_terminal(kIn, kOut, startup_probe(!method, ask_cell), kProbeTimeout);
+          ask_terminal(kIn, out_, startup_probe(!method, ask_cell), kProbeTimeout);
       if (!method) graphics_ = probed_method(replies);
       if (ask_cell) cell_ = replied_cell_size(replies, rows_, cols_);
       if (!replies.other.empty()) take_input(replies.other);
@@ -215,7 +225,7 @@ class TerminalDevice final : public Device {
     drawing_ = DrawingCells(graphics_);
     if (graphics_ == GraphicsMethod::kitty) {
       restore_bytes_ = kitty_delete(kImageId) + restore_bytes_;
-      arm_terminal_restore(kIn, kOut, saved_, restore_bytes_);
+      arm_terminal_restore(kIn, out_, saved_, restore_bytes_);
     }
   }
 
@@ -403,11 +413,11 @@ class TerminalDevice final : public Device {
     sigprocmask(SIG_BLOCK, &block, &old);
     std::size_t done = 0;
     while (done < bytes.size()) {
-      const ssize_t n = write(kOut, bytes.data() + done, bytes.size() - done);
+      const ssize_t n = write(out_, bytes.data() + done, bytes.size() - done);
       if (n > 0) {
         done += static_cast<std::size_t>(n);
       } else if (n < 0 && errno == EAGAIN) {
-        pollfd out{kOut, POLLOUT, 0};
+        pollfd out{out_, POLLOUT, 0};
         poll(&out, 1, 1000);
       } else if (!(n < 0 && errno == EINTR)) {
         break;  // the terminal is gone
@@ -416,6 +426,8 @@ class TerminalDevice final : public Device {
     sigprocmask(SIG_SETMASK, &old, nullptr);
   }
 
+  int out_;
+  bool own_out_;
   TerminalCaps caps_;
   FrameStrings strings_;
   FrameWriter writer_;
@@ -446,19 +458,31 @@ class TerminalDevice final : public Device {
   Speaker speaker_;
 };
 
+// The terminal of stdin, opened for the screen; -1 when it cannot be.
+int open_terminal_of_stdin() {
+  const char* name = ttyname(kIn);
+  return name ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
+}
+
 }  // namespace
 
 std::unique_ptr<Device> make_terminal_device(const TerminalOptions& options) {
+  const bool own_out = options.on_terminal_of_stdin && !isatty(1);
+  const int out = own_out ? open_terminal_of_stdin() : 1;
+  auto refuse = [&](const std::string& why) {
+    if (own_out && out >= 0) close(out);
+    throw ProgramExit(exit_usage, why);
+  };
   termios saved{};
-  if (!isatty(kIn) || !isatty(kOut) || tcgetattr(kIn, &saved) != 0)
-    throw ProgramExit(exit_usage, "the terminal front end needs stdin and stdout on a terminal");
-  const auto caps = read_terminal_caps(kOut);
+  if (!isatty(kIn) || out < 0 || !isatty(out) || tcgetattr(kIn, &saved) != 0)
+    refuse("the terminal front end needs stdin and stdout on a terminal");
+  const auto caps = read_terminal_caps(out);
   if (!caps) {
     const char* term = std::getenv("TERM");
-    throw ProgramExit(exit_usage, std::string("this terminal (TERM=") + (term ? term : "") +
-                                      ") cannot place the cursor; run with --window");
+    refuse(std::string("this terminal (TERM=") + (term ? term : "") +
+           ") cannot place the cursor; run with --window");
   }
-  return std::make_unique<TerminalDevice>(options, *caps, saved);
+  return std::make_unique<TerminalDevice>(options, *caps, saved, out, own_out);
 }
 
 }  // namespace con

@@ -14,6 +14,8 @@ struct TerminalOptions {
   std::deque<Key> typed_ahead;             // keys from --keys, taken before the keyboard
   std::optional<double> clock_start;       // --clock: seconds since midnight at start
   std::optional<GraphicsMethod> graphics;  // --graphics; no value: ask the terminal
+  // stdout goes elsewhere (a pipe, a file): the screen is shown on the terminal of stdin.
+  bool on_terminal_of_stdin = false;
 };
 
 // Takes over the terminal (raw keys, alternate screen, colours). Destroying the device

@@ -1,6 +1,7 @@
 #include "terminal_restore.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,6 +115,13 @@ void release_stderr() {
     while ((n = read(state.held_stderr, buffer, sizeof buffer)) > 0) write_all(2, buffer, n);
   }
   close(state.held_stderr);
+}
+
+bool stderr_writes_to(int fd) {
+  struct stat err {
+  }, other{};
+  if (fstat(state.held ? state.real_stderr : 2, &err) != 0 || fstat(fd, &other) != 0) return false;
+  return S_ISCHR(err.st_mode) && S_ISCHR(other.st_mode) && err.st_rdev == other.st_rdev;
 }
 
 void emergency_terminal_restore() {

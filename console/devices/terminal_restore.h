@@ -20,5 +20,7 @@ void disarm_terminal_restore();
 void hold_stderr();
 // Puts stderr back and writes what it got meanwhile. Async-signal-safe, idempotent.
 void release_stderr();
+// Whether stderr (the real one while it is held) writes to the terminal that `fd` writes to.
+bool stderr_writes_to(int fd);
 
 }  // namespace con

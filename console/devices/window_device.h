@@ -1,5 +1,6 @@
 #pragma once
-// The window front end (SDL2): the PC screen pixel for pixel, scaled by whole factors.
+// The window front end (SDL2): the PC screen filling the window with its shape kept, pixel for
+// pixel at whole factors.
 #include <deque>
 #include <memory>
 #include <optional>
@@ -8,9 +9,14 @@
 
 namespace con {
 
+// The shape of the picture: the 640 x 350 pixels square, or the 4:3 of the screen they were
+// shown on.
+enum class WindowAspect { native, four_thirds };
+
 struct WindowOptions {
   std::deque<Key> typed_ahead;
   std::optional<double> clock_start;
+  WindowAspect aspect = WindowAspect::native;
 };
 
 // Whether this build has the window front end.

@@ -124,15 +124,16 @@ std::string last_row(const std::vector<std::string>& screen) {
   return rows.empty() ? "" : rows.back();
 }
 
-const std::string keys_ran_out = "keys ran out\n";
+std::string keys_ran_out(const std::string& program) { return program + ": keys ran out\n"; }
 
-// The run-time error report: stderr gets its text, a row of the screen starts with it (the rest
-// of that row may still hold what was there).
-void expect_report(const e2e::Run& run, const std::vector<std::string>& screen,
-                   const std::string& start) {
-  EXPECT_EQ(run.err.rfind(start, 0), 0u) << run.err;
+// The run-time error report: stderr gets its text after the program's name, a row of the
+// screen starts with it (the rest of that row may still hold what was there).
+void expect_report(const std::string& program, const e2e::Run& run,
+                   const std::vector<std::string>& screen, const std::string& start) {
+  const std::string prefix = program + ": ";
+  EXPECT_EQ(run.err.rfind(prefix + start, 0), 0u) << run.err;
   ASSERT_TRUE(run.err.ends_with('\n')) << run.err;
-  const std::string report = run.err.substr(0, run.err.size() - 1);
+  const std::string report = run.err.substr(prefix.size(), run.err.size() - 1 - prefix.size());
   EXPECT_TRUE(std::any_of(screen.begin(), screen.end(),
                           [&](const std::string& r) { return r.rfind(report, 0) == 0; }))
       << "no row starts with " << report;
@@ -247,11 +248,11 @@ TEST_P(LinklabBadInput, OnlyDefinedOutcomes) {
       const Verdict verdict = judge(question, input.number);
       if (verdict.error) {
         EXPECT_EQ(run.result.status, 6);
-        expect_report(run.result, screen, "Error" + seven_digits(6) + " at pgm-ctr:");
+        expect_report("linklab", run.result, screen, "Error" + seven_digits(6) + " at pgm-ctr:");
         continue;
       }
       EXPECT_EQ(run.result.status, 124);
-      EXPECT_EQ(run.result.err, keys_ran_out);
+      EXPECT_EQ(run.result.err, keys_ran_out("linklab"));
       // The question's last snapshot holds its verdict on the last written row.
       std::optional<std::size_t> last;
       for (std::size_t i = 0; i < run.shots.size(); ++i)
@@ -264,7 +265,7 @@ TEST_P(LinklabBadInput, OnlyDefinedOutcomes) {
     }
 
     EXPECT_EQ(run.result.status, 124);
-    EXPECT_EQ(run.result.err, keys_ran_out);
+    EXPECT_EQ(run.result.err, keys_ran_out("linklab"));
     switch (prompt.kind) {
       case LinklabPromptKind::group:  // nothing depends on the group: the name is asked next
         EXPECT_EQ(last_row(screen), trimmed(std::string(name_prompt) + "? "));
@@ -345,7 +346,7 @@ TEST_P(DetectorBadInput, OnlyDefinedOutcomes) {
     EXPECT_EQ(r.result.status, error);
     if (error) {
       expect_report(
-          r.result, r.screen,
+          "detector", r.result, r.screen,
           "Error" + detector_test::sixteen_digits(static_cast<float>(error)) + " at pgm-ctr:");
     } else {
       EXPECT_EQ(r.result.err, "");
@@ -476,24 +477,24 @@ TEST_P(ProfileBadInput, OnlyDefinedOutcomes) {
         whole ? (input.whole ? std::optional<double>(*input.whole) : std::nullopt) : input.real;
     if (!input.token) {  // the wait goes on: the run ends there with the keys run out
       EXPECT_EQ(run.status, 124);
-      EXPECT_EQ(run.err, keys_ran_out);
+      EXPECT_EQ(run.err, keys_ran_out("profile"));
       EXPECT_EQ(screen.back(), prompt_at(step));
     } else if (!value || std::fabs(*value) > 1.7e38) {  // error stop 106, or 205 beyond range
       const int error = value ? 205 : 106;
       EXPECT_EQ(run.status, error);
-      expect_report(run, screen, "Runtime error " + std::to_string(error) + " at 0000:");
+      expect_report("profile", run, screen, "Runtime error " + std::to_string(error) + " at 0000:");
       auto above = last_rows(answered.size() + 1);
       above.pop_back();
       EXPECT_EQ(above, answered);
     } else if ((step == a_count || step == c_count) && *value > 10) {  // refused, asked again
       EXPECT_EQ(run.status, 124);
-      EXPECT_EQ(run.err, keys_ran_out);
+      EXPECT_EQ(run.err, keys_ran_out("profile"));
       EXPECT_EQ(last_rows(2),
                 (std::vector<std::string>{step == a_count ? too_many_elements : too_many_curves,
                                           prompt_at(step)}));
     } else if (step == r1_radius && *value == 0) {
       EXPECT_EQ(run.status, 124);
-      EXPECT_EQ(run.err, keys_ran_out);
+      EXPECT_EQ(run.err, keys_ran_out("profile"));
       EXPECT_EQ(last_rows(2), (std::vector<std::string>{zero_radius, prompt_at(step)}));
     } else {  // taken: its lines are in the file, the next prompt waits (or the run ends)
       for (const auto& l : lines_after(step, *value)) expected_file.push_back(l);
@@ -503,7 +504,7 @@ TEST_P(ProfileBadInput, OnlyDefinedOutcomes) {
         EXPECT_EQ(last_rows(answered.size()), answered);
       } else {
         EXPECT_EQ(run.status, 124);
-        EXPECT_EQ(run.err, keys_ran_out);
+        EXPECT_EQ(run.err, keys_ran_out("profile"));
         EXPECT_EQ(screen.back(), prompt_at(step == continue_answer ? a_count : step + 1));
       }
     }

@@ -173,7 +173,7 @@ TEST(ProfileStdinClosed, AtTheStartAndInTheMiddleOfTheDialogue) {
     const fs::path dir = e2e::fresh_dir("-null");
     tmux::Session s(std::string(PROFILE_BIN) + " < /dev/null 2> err", dir);
     EXPECT_EQ(s.exit_status(), 124);
-    EXPECT_EQ(e2e::read_file(dir / "err"), "input ran out\n");
+    EXPECT_EQ(e2e::read_file(dir / "err"), "profile: input ran out\n");
     EXPECT_EQ(e2e::read_file(dir / "rezalt1"), crlf({profile_lines[0]}));
     EXPECT_EQ(s.stty_after(), s.stty_before());
   }
@@ -190,7 +190,7 @@ TEST(ProfileStdinClosed, AtTheStartAndInTheMiddleOfTheDialogue) {
   ASSERT_TRUE(s.wait_for("S[1]=1000\n")) << s.screen();
   close(fd);
   EXPECT_EQ(s.exit_status(), 124);
-  EXPECT_EQ(e2e::read_file(dir / "err"), "input ran out\n");
+  EXPECT_EQ(e2e::read_file(dir / "err"), "profile: input ran out\n");
   EXPECT_EQ(e2e::read_file(dir / "rezalt1"), crlf(profile_lines));
   EXPECT_NE(s.screen().find("i[1]=\n"), std::string::npos) << s.screen();
   EXPECT_EQ(s.stty_after(), s.stty_before());

@@ -11,7 +11,7 @@ namespace {
 
 const std::string demo = DEMO_BIN;
 
-TEST(RunContract, RefusedCommandLinesExitTwoWithUsage) {
+TEST(RunContract, RefusedCommandLinesExitTwoPointingToHelp) {
   const std::vector<std::vector<std::string>> refused = {
       {"--bogus"},
       {"--display=none", "--display=terminal"},
@@ -29,7 +29,7 @@ TEST(RunContract, RefusedCommandLinesExitTwoWithUsage) {
   for (const auto& args : refused) {
     const auto r = e2e::run(demo, args);
     EXPECT_EQ(r.status, 2) << args.back();
-    EXPECT_NE(r.err.find("usage:"), std::string::npos) << args.back();
+    EXPECT_NE(r.err.find("Try 'console_demo --help'"), std::string::npos) << args.back();
   }
 }
 
@@ -111,7 +111,7 @@ TEST(RunContract, SnapshotsFollowTheWaitsAndSkipUnchangedScreens) {
 TEST(RunContract, RunTimeErrorIsReportedOnScreenAndStderrWithItsNumberAsStatus) {
   const auto run = e2e::run_headless(demo, "{Enter}11{Enter}");
   EXPECT_EQ(run.result.status, 11);
-  EXPECT_EQ(run.result.err.rfind("Error 11  at pgm-ctr: ", 0), 0u) << run.result.err;
+  EXPECT_EQ(run.result.err.rfind("console_demo: Error 11  at pgm-ctr: ", 0), 0u) << run.result.err;
   const auto screen = e2e::read_file(run.dir / "screen.txt");
   EXPECT_NE(screen.find("\nError 11  at pgm-ctr: "), std::string::npos) << screen;
 }

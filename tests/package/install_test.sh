@@ -100,8 +100,8 @@ mv "$prefix/share/$name/shem.dat" "$work/shem.dat.away"
 run_detector "$work/none"
 [ "$status" = 53 ] || fail "no picture anywhere: status $status, want 53"
 err=$(cat "$work/none/stderr")
-grep -q '^Error 53 ' <<<"$err" || fail "no error report on stderr: $err"
-line=$(grep '^detector: ' <<<"$err" || true)
+grep -q '^detector: Error 53 ' <<<"$err" || fail "no error report on stderr: $err"
+line=$(grep '^detector: shem.dat ' <<<"$err" || true)
 for place in "$work/none/shem.dat" "$prefix/share/$name/shem.dat"; do
   grep -q -F "$place" <<<"$line" || fail "the stderr line does not name $place: $err"
 done
