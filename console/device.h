@@ -57,8 +57,8 @@ class Device {
   // with a report then shows it there and holds it with hold_final_screen.
   virtual bool vanishes_at_end() const { return false; }
   // Shows `screen` until the user dismisses it: a key pressed from now on, or the window
-  // closed. Keys typed before are dropped.
-  virtual void hold_final_screen(const Screen&) {}
+  // closed. Keys typed before are dropped. Returns the key (none: closed, or nothing held).
+  virtual std::optional<Key> hold_final_screen(const Screen&) { return std::nullopt; }
 
   // Whether the last screen stays readable, once the run is over, where stderr is read (the
   // terminal stderr writes to): a report on it then need not be written there again.

@@ -44,9 +44,9 @@ class RecordingDevice final : public Device {
   void notify(std::string_view text) override { inner_->notify(text); }
   void offer(const std::vector<std::string>& files) override { inner_->offer(files); }
   bool vanishes_at_end() const override { return inner_ && inner_->vanishes_at_end(); }
-  void hold_final_screen(const Screen& screen) override {
+  std::optional<Key> hold_final_screen(const Screen& screen) override {
     flush();
-    if (inner_) inner_->hold_final_screen(screen);
+    return inner_ ? inner_->hold_final_screen(screen) : std::nullopt;
   }
   bool leaves_screen_beside_stderr() const override {
     return inner_ && inner_->leaves_screen_beside_stderr();

@@ -32,6 +32,14 @@ std::optional<Key> ReportKeyDevice::next_key(std::optional<std::chrono::millisec
   }
 }
 
+std::optional<Key> ReportKeyDevice::hold_final_screen(const Screen& screen) {
+  for (;;) {
+    const std::optional<Key> key = inner_->hold_final_screen(screen);
+    if (!key || !is_report_key(*key)) return key;
+    save(screen);
+  }
+}
+
 void ReportKeyDevice::save(const Screen& shown) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};

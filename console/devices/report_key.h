@@ -27,7 +27,8 @@ class ReportKeyDevice final : public Device {
   void offer(const std::vector<std::string>& files) override { inner_->offer(files); }
   bool take_break() override { return inner_->take_break(); }
   bool vanishes_at_end() const override { return inner_->vanishes_at_end(); }
-  void hold_final_screen(const Screen& screen) override { inner_->hold_final_screen(screen); }
+  // The report key saves the final screen too, and the screen stays.
+  std::optional<Key> hold_final_screen(const Screen& screen) override;
   bool leaves_screen_beside_stderr() const override {
     return inner_->leaves_screen_beside_stderr();
   }

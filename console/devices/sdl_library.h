@@ -20,6 +20,13 @@ namespace con {
   F(SDL_DestroyWindow);            \
   F(SDL_SetWindowMinimumSize);     \
   F(SDL_SetWindowTitle);           \
+  F(SDL_GetWindowSize);            \
+  F(SDL_SetWindowSize);            \
+  F(SDL_GetWindowPosition);        \
+  F(SDL_SetWindowPosition);        \
+  F(SDL_GetWindowDisplayIndex);    \
+  F(SDL_GetDisplayBounds);         \
+  F(SDL_SetWindowFullscreen);      \
   F(SDL_HideWindow);               \
   F(SDL_GetWindowSurface);         \
   F(SDL_UpdateWindowSurface);      \

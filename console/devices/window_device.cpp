@@ -1,7 +1,9 @@
 // The window (SDL2): it draws every pixel itself, so it keeps the picture and redraws only what
-// changed, scaled by the largest whole factor that fits, black around it; blinking text and the
-// cursor at the PC's rates; key presses and text input as PC keys; closing the window ends the
-// run. SDL cannot wake on a signal, so a wait looks at least every 100 ms.
+// changed, filling the window with the picture's shape kept (picture_scaling.h), black around
+// it; blinking text and the cursor at the PC's rates; key presses and text input as PC keys,
+// F11 and Alt+Enter for full screen; closing the window ends the run, and a report the run
+// ended with stays until a key. SDL cannot wake on a signal, so a wait looks at least every
+// 100 ms.
 #include "window_device.h"
 
 #include <errno.h>
@@ -22,6 +24,8 @@
 #include "blink_rates.h"
 #include "day_clock.h"
 #include "key_buffer.h"
+#include "library_chatter.h"
+#include "picture_scaling.h"
 #include "sdl_library.h"
 #include "signals.h"
 #include "title_notice.h"
@@ -68,7 +72,6 @@ constexpr KeyBinding plain_keys[] = {
     {SDL_SCANCODE_F8, extended_key(scan::f1 + 7)},
     {SDL_SCANCODE_F9, extended_key(scan::f1 + 8)},
     {SDL_SCANCODE_F10, extended_key(scan::f1 + 9)},
-    {SDL_SCANCODE_F11, extended_key(scan::f11)},
     {SDL_SCANCODE_F12, extended_key(scan::f12)},
     {SDL_SCANCODE_PRINTSCREEN, extended_key(scan::f12)},  // the report key too
 };
@@ -101,6 +104,12 @@ std::optional<Key> look_up(const KeyBinding (&table)[N], SDL_Scancode code) {
   return std::nullopt;
 }
 
+// F11, and Enter with Alt, switch full screen on and off; the program never sees them.
+bool is_full_screen_key(const SDL_Keysym& k) {
+  const bool enter = k.scancode == SDL_SCANCODE_RETURN || k.scancode == SDL_SCANCODE_KP_ENTER;
+  return k.scancode == SDL_SCANCODE_F11 || (enter && (k.mod & KMOD_ALT) != 0);
+}
+
 // The PC key for a key press; characters come as text input instead.
 std::optional<Key> pc_key(const SDL_Keysym& k) {
   const bool ctrl = (k.mod & KMOD_CTRL) != 0 && (k.mod & KMOD_ALT) == 0;
@@ -125,19 +134,12 @@ const SdlLibrary& sdl_or_refuse() {
   throw ProgramExit(exit_usage, why);
 }
 
-// Where the picture goes in a window surface: the largest whole scale that fits, centred.
-struct Placement {
-  int scale = 1, left = 0, top = 0;
-  friend bool operator==(const Placement&, const Placement&) = default;
-};
-
-Placement placement_in(int width, int height) {
-  Placement p;
-  p.scale = std::max(1, std::min(width / Screen::width, height / Screen::height));
-  p.left = std::max(0, (width - Screen::width * p.scale) / 2);
-  p.top = std::max(0, (height - Screen::height * p.scale) / 2);
-  return p;
+// The shape the picture is shown in: its own pixels, or the 4:3 of the PC's screen (640 x 480).
+int shape_height(WindowAspect aspect) {
+  return aspect == WindowAspect::four_thirds ? Screen::width * 3 / 4 : Screen::height;
 }
+
+int divide_up(int a, int b) { return (a + b - 1) / b; }
 
 // A rectangle of the picture, [x0, x1) x [y0, y1) in its pixels; empty when x0 >= x1.
 struct Region {
@@ -157,6 +159,7 @@ class WindowDevice final : public Device {
       : sdl_(sdl_or_refuse()),
         keys_(options.typed_ahead),
         clock_(options.clock_start, DayClock::Flow::real),
+        shape_height_(shape_height(options.aspect)),
         started_(Clock::now()) {
     sdl_.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The picture is drawn into the window's own surface, and only where it changed: for a
@@ -164,7 +167,11 @@ class WindowDevice final : public Device {
     // and a full upload per frame.
     sdl_.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     tolerate_late_wakeups();
-    if (sdl_.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open the display");
+    {
+      // The video back ends SDL tries report each failure on stderr themselves.
+      QuietStderr quiet;
+      if (sdl_.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open the display");
+    }
     // Without a reachable display SDL falls back to drawing off screen; refuse that unless the
     // user asked for such a driver.
     const char* driver = sdl_.SDL_GetCurrentVideoDriver();
@@ -175,9 +182,9 @@ class WindowDevice final : public Device {
     const int scale = initial_scale();
     window_ = sdl_.SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED,
                                     SDL_WINDOWPOS_CENTERED, Screen::width * scale,
-                                    Screen::height * scale, SDL_WINDOW_RESIZABLE);
+                                    shape_height_ * scale, SDL_WINDOW_RESIZABLE);
     if (!window_) fail("cannot open the window");
-    sdl_.SDL_SetWindowMinimumSize(window_, Screen::width, Screen::height);
+    sdl_.SDL_SetWindowMinimumSize(window_, Screen::width, shape_height_);
     sdl_.SDL_StartTextInput();
     for (int c = 0; c < 16; ++c) argb_[c] = 0xFF000000u | pc_rgb(c);
     redraw_if_needed();
@@ -214,6 +221,23 @@ class WindowDevice final : public Device {
     notice_.show(Clock::now());
   }
 
+  bool vanishes_at_end() const override { return true; }
+
+  // The report stays until a key pressed after it appeared, or the window's closing; the
+  // run's status stays the report's.
+  std::optional<Key> hold_final_screen(const Screen& screen) override {
+    if (closed_) return std::nullopt;
+    take(screen);
+    handle_pending_events();
+    keys_ = KeyBuffer();
+    try {
+      wait(std::nullopt, true);
+    } catch (const ProgramExit&) {
+      return std::nullopt;
+    }
+    return keys_.take();
+  }
+
  private:
   void end_notice_when_due() {
     if (notice_.over(Clock::now()) && window_)
@@ -236,7 +260,7 @@ class WindowDevice final : public Device {
     SDL_Rect bounds{};
     if (sdl_.SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
     // Leave room for the window's title bar.
-    const int by_width = bounds.w / Screen::width, by_height = (bounds.h - 48) / Screen::height;
+    const int by_width = bounds.w / Screen::width, by_height = (bounds.h - 48) / shape_height_;
     return std::max(1, std::min(by_width, by_height));
   }
 
@@ -283,7 +307,11 @@ class WindowDevice final : public Device {
           whole_window_ = true;
         break;
       case SDL_KEYDOWN:
-        if (auto k = pc_key(e.key.keysym)) keys_.type(*k);
+        if (is_full_screen_key(e.key.keysym)) {
+          if (!e.key.repeat) switch_full_screen();
+        } else if (auto k = pc_key(e.key.keysym)) {
+          keys_.type(*k);
+        }
         break;
       case SDL_TEXTINPUT: {
         const std::string_view text = e.text.text;
@@ -296,6 +324,30 @@ class WindowDevice final : public Device {
       default:
         break;
     }
+  }
+
+  // Full screen on the window's display, and back to the window's former place and size. The
+  // window is also moved and sized itself: without a window manager nothing else would.
+  void switch_full_screen() {
+    if (!window_) return;
+    full_screen_ = !full_screen_;
+    if (full_screen_) {
+      windowed_ = SDL_Rect{};
+      sdl_.SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      sdl_.SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+      SDL_Rect display{};
+      if (sdl_.SDL_GetDisplayBounds(std::max(0, sdl_.SDL_GetWindowDisplayIndex(window_)),
+                                    &display) == 0) {
+        sdl_.SDL_SetWindowPosition(window_, display.x, display.y);
+        sdl_.SDL_SetWindowSize(window_, display.w, display.h);
+      }
+      sdl_.SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+      sdl_.SDL_SetWindowFullscreen(window_, 0);
+      sdl_.SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      sdl_.SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    whole_window_ = true;
   }
 
   // Closing ends the run at the current or next wait; the window goes at once.
@@ -399,9 +451,13 @@ class WindowDevice final : public Device {
     if (!whole_window_ && dirty_.empty()) return;
     SDL_Surface* surface = window_ ? sdl_.SDL_GetWindowSurface(window_) : nullptr;
     if (!surface) return;
-    const Placement at = placement_in(surface->w, surface->h);
-    if (at != placement_) whole_window_ = true;
-    placement_ = at;
+    const PictureRect at = fitted_picture(surface->w, surface->h, Screen::width, shape_height_);
+    if (at != placement_ || column_taps_.empty()) {
+      whole_window_ = true;
+      placement_ = at;
+      column_taps_ = area_taps(Screen::width, at.width);
+      row_taps_ = area_taps(Screen::height, at.height);
+    }
     if (whole_window_) {
       sdl_.SDL_FillRect(surface, nullptr, sdl_.SDL_MapRGB(surface->format, 0, 0, 0));
       dirty_.add(0, 0, Screen::width, Screen::height);
@@ -433,10 +489,14 @@ class WindowDevice final : public Device {
 
   // Draws a region of the picture scaled into the surface; the window area it covers.
   SDL_Rect draw(SDL_Surface* surface, const Region& r, int p) {
-    const int f = placement_.scale;
-    const int left = placement_.left + r.x0 * f, top = placement_.top + r.y0 * f;
-    const int width = std::min((r.x1 - r.x0) * f, surface->w - left);
-    const int height = std::min((r.y1 - r.y0) * f, surface->h - top);
+    const PictureRect& at = placement_;
+    // The window pixels made (in part) of the region's pixels.
+    const int x0 = r.x0 * at.width / Screen::width, y0 = r.y0 * at.height / Screen::height;
+    const int x1 = divide_up(r.x1 * at.width, Screen::width);
+    const int y1 = divide_up(r.y1 * at.height, Screen::height);
+    const int left = at.left + x0, top = at.top + y0;
+    const int width = std::min(x1 - x0, surface->w - left);
+    const int height = std::min(y1 - y0, surface->h - top);
     if (width <= 0 || height <= 0) return SDL_Rect{0, 0, 0, 0};
     // Window surfaces are 32-bit XRGB or ARGB nearly everywhere: those are written in place,
     // any other format through a conversion.
@@ -454,16 +514,35 @@ class WindowDevice final : public Device {
       out = scaled_.data();
       stride = static_cast<std::size_t>(width);
     }
-    std::uint32_t row[Screen::width];
+    // Picture rows scaled across, the last two made (rows are made top to bottom).
+    for (auto& row : across_) row.resize(static_cast<std::size_t>(width));
+    int made[2] = {-1, -1};
+    std::uint32_t composed[Screen::width];
+    auto across = [&](int y) -> const std::uint32_t* {
+      y = std::min(y, Screen::height - 1);
+      for (int i = 0; i < 2; ++i)
+        if (made[i] == y) return across_[i].data();
+      const int slot = made[0] <= made[1] ? 0 : 1;
+      compose_row(y, p, composed);
+      std::uint32_t* to = across_[slot].data();
+      for (int i = 0; i < width; ++i) {
+        const Tap t = column_taps_[static_cast<std::size_t>(x0 + i)];
+        to[i] =
+            mix(composed[t.index], composed[std::min(t.index + 1, Screen::width - 1)], t.weight);
+      }
+      made[slot] = y;
+      return to;
+    };
     for (int k = 0; k < height; ++k) {
+      const Tap t = row_taps_[static_cast<std::size_t>(y0 + k)];
       std::uint32_t* line = out + k * stride;
-      if (k % f != 0) {
-        std::copy(line - stride, line - stride + width, line);
+      const std::uint32_t* upper = across(t.index);
+      if (t.weight >= 256) {
+        std::copy(upper, upper + width, line);
         continue;
       }
-      compose_row(r.y0 + k / f, p, row);
-      for (int x = r.x0, i = 0; i < width; ++x)
-        for (int n = 0; n < f && i < width; ++n) line[i++] = row[x];
+      const std::uint32_t* lower = across(t.index + 1);  // replaces a row above `upper`
+      for (int i = 0; i < width; ++i) line[i] = mix(upper[i], lower[i], t.weight);
     }
     if (!in_place)
       sdl_.SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, scaled_.data(),
@@ -476,16 +555,21 @@ class WindowDevice final : public Device {
   const SdlLibrary& sdl_;
   KeyBuffer keys_;
   DayClock clock_;
+  int shape_height_;           // the picture's shape: Screen::width x this
   Clock::time_point started_;  // the first frame of blinking
   SDL_Window* window_ = nullptr;
   Screen shown_;  // mode, cells and cursor of the screen shown (its pixels are in picture_)
   // The picture without blinking and cursor, as colour indices.
   std::vector<std::uint8_t> picture_ = std::vector<std::uint8_t>(Screen::width * Screen::height, 0);
-  std::vector<std::uint32_t> scaled_;     // a region being drawn, scaled, in ARGB
-  std::array<std::uint32_t, 16> argb_{};  // the PC palette as opaque ARGB
-  Region dirty_;                          // the part of the picture not yet drawn
+  std::vector<std::uint32_t> scaled_;                 // a region being drawn, scaled, in ARGB
+  std::array<std::vector<std::uint32_t>, 2> across_;  // picture rows scaled across
+  std::array<std::uint32_t, 16> argb_{};              // the PC palette as opaque ARGB
+  Region dirty_;                                      // the part of the picture not yet drawn
   bool whole_window_ = true;
-  Placement placement_;
+  PictureRect placement_;                    // where the picture goes in the window
+  std::vector<Tap> column_taps_, row_taps_;  // how window pixels are made of the picture's
+  bool full_screen_ = false;
+  SDL_Rect windowed_{};  // the window's place and size before full screen
   bool blinking_ = false;
   int drawn_phase_ = -1;
   bool closed_ = false;

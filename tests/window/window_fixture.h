@@ -34,11 +34,12 @@ inline const std::string close_window = CLOSE_WINDOW_BIN;
 inline const std::string wait_window = WAIT_WINDOW_BIN;
 
 // An X server of our own for the tests of this suite, on a free display number it picks
-// itself (-displayfd), whatever other servers hold.
+// itself (-displayfd), whatever other servers hold, with a screen of the given size
+// ("1280x1024x24").
 class Xserver {
  public:
   // Empty when the server runs, else why it does not.
-  std::string start() {
+  std::string start(const std::string& screen) {
     const std::string xvfb = e2e::find_program("Xvfb");
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return "no pipe for Xvfb";
@@ -46,7 +47,7 @@ class Xserver {
     if (pid_ == 0) {
       const int fd = dup(fds[1]);  // without close-on-exec
       const std::string number = std::to_string(fd);
-      execl(xvfb.c_str(), "Xvfb", "-displayfd", number.c_str(), "-screen", "0", "1280x1024x24",
+      execl(xvfb.c_str(), "Xvfb", "-displayfd", number.c_str(), "-screen", "0", screen.c_str(),
             "-nolisten", "tcp", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -94,7 +95,8 @@ inline Image as_window_shows(const Image& source, int width, int height) {
 
 class Window : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
+  static void SetUpTestSuite() { start_server("1280x1024x24"); }
+  static void start_server(const std::string& screen) {
     xdotool_ = e2e::find_program("xdotool");
     import_ = e2e::find_program("import");
     std::string missing;
@@ -107,7 +109,7 @@ class Window : public ::testing::Test {
       return;
     }
     server_ = new Xserver;
-    unavailable_ = server_->start();
+    unavailable_ = server_->start(screen);
     if (!unavailable_.empty()) {
       delete server_;
       server_ = nullptr;

@@ -41,8 +41,8 @@ TEST_F(Window, KeyRoadShowsTheHeadlessSnapshotsPixelForPixel) {
   ASSERT_TRUE(wait_for_snapshot("H(T0)^"));
   expect_window_shows(snapshot_picture(graphics_moment), "the graphics screen");
 
-  // A smaller window: the screen unscaled with a black border.
-  xdo({"windowsize", "--sync", window_, "700", "400"});
+  // A taller window: the screen at the same whole factor, black above and below it.
+  xdo({"windowsize", "--sync", window_, "1280", "800"});
   key("Return");
   ASSERT_TRUE(wait_for_snapshot("Конец"));
   expect_window_shows(snapshot_picture(text_moment), "the text screen");
