@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
+#include "linklab_test/screen_texts.h"
 #include "profile_test/profile_oracle.h"
 #include "support/files.h"
 #include "support/process.h"
@@ -42,11 +46,11 @@ struct Failing {
 };
 
 const Failing failing[] = {
-    // An answer of the admission test too large for a whole number: the text screen stays.
+    // An answer of the admission test beyond the range of a single: the text screen stays.
     {"linklab",
      std::string("env SDL_AUDIODRIVER=dummy ") + LINKLAB_BIN,
      {"Enter", "=student", "Enter", "=x"},
-     "┘\n?",  // the first question's frame and its prompt
+     "\n?",  // the first question's prompt, alone at the start of a row
      "Error 6  at pgm-ctr: ",
      6},
     // n = 0: a division by zero on a graphics page; the text mode is restored, cleared.
@@ -60,7 +64,18 @@ const Failing failing[] = {
 };
 
 // The keys that make each program fail from its last wait.
-const std::vector<std::string> failing_keys[] = {{"=99999", "Enter"}, {"Enter"}, {"=2,5", "Enter"}};
+const std::vector<std::string> failing_keys[] = {{"=1e39", "Enter"}, {"Enter"}, {"=2,5", "Enter"}};
+
+// The one question of the bank (drawn by the clock) that compares the answer as typed, so that
+// 1e39 is only a wrong answer to it: it is answered so, and the next question is the one.
+void pass_the_exact_question(tmux::Session& s) {
+  const std::string exact = std::string(linklab_test::question_first_lines[19]);
+  if (s.screen().find(exact) == std::string::npos) return;
+  drive(s, failing_keys[0]);
+  for (int i = 0; i < 100 && s.screen().find(exact) != std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(s.wait_for("\n?")) << s.screen();
+}
 
 TEST(TerminalEnds, AReportIsOnTheTerminalOnceAndOnARedirectedStderr) {
   LAB_REQUIRE(tmux::available(), tmux::missing);
@@ -72,6 +87,7 @@ TEST(TerminalEnds, AReportIsOnTheTerminalOnceAndOnARedirectedStderr) {
       tmux::Session s(f.command + (redirected ? " 2> err" : ""), dir);
       drive(s, f.road);
       ASSERT_TRUE(s.wait_for(f.waiting)) << s.screen();
+      if (std::string(f.name) == "linklab") pass_the_exact_question(s);
       drive(s, failing_keys[i]);
       EXPECT_EQ(s.exit_status(), f.status);
       const std::string after = s.screen_and_history();
