@@ -166,12 +166,11 @@ class WindowDevice final : public Device {
     // 640 x 350 picture a GPU renderer would only add a graphics stack of tens of megabytes
     // and a full upload per frame.
     sdl_.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The video back ends SDL tries, and the libraries under them, report each failure and
+    // missing extension on stderr themselves.
+    QuietStderr quiet;
     tolerate_late_wakeups();
-    {
-      // The video back ends SDL tries report each failure on stderr themselves.
-      QuietStderr quiet;
-      if (sdl_.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open the display");
-    }
+    if (sdl_.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("cannot open the display");
     // Without a reachable display SDL falls back to drawing off screen; refuse that unless the
     // user asked for such a driver.
     const char* driver = sdl_.SDL_GetCurrentVideoDriver();
