@@ -42,14 +42,14 @@ TEST(Speaker, WithoutAnAudioDeviceTheNotesPassSilentlyInTheirTime) {
 }
 
 // ALSA, asked for a sound card that is not there, reports each step of its failing on stderr
-// itself; none of it reaches the user.
+// itself; none of it reaches the user, while the program's own line after the notes does.
 TEST(Speaker, ALibraryThatFindsNoSoundCardKeepsQuiet) {
   e2e::RunOptions opts;
   opts.env = {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=lab_no_such_card"};
   const auto r = e2e::run(play_music, {"o3l8CDE"}, opts);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "silent\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "play_music: played\n");
 }
 
 }  // namespace
