@@ -1,5 +1,7 @@
 #include "help_text.h"
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -78,16 +80,8 @@ std::string wrapped(std::string_view text, std::size_t indent, std::size_t width
   return out;
 }
 
-std::string section(std::string_view title, std::span<const HelpEntry> first,
-                    std::span<const HelpEntry> second = {}) {
-  std::vector<HelpEntry> entries(first.begin(), first.end());
-  entries.insert(entries.end(), second.begin(), second.end());
-  if (entries.empty()) return {};
-  return "\n" + std::string(title) + ":\n" + two_columns(entries, term_column, help_width);
-}
-
-}  // namespace
-
+// The entries in two columns: the term after two blanks, its text from `column` on, wrapped at
+// blanks to stay within `width` columns; a term too long for its column has its text below it.
 std::string two_columns(std::span<const HelpEntry> entries, std::size_t column, std::size_t width) {
   std::string out;
   for (const HelpEntry& e : entries) {
@@ -102,6 +96,16 @@ std::string two_columns(std::span<const HelpEntry> entries, std::size_t column, 
   }
   return out;
 }
+
+std::string section(std::string_view title, std::span<const HelpEntry> first,
+                    std::span<const HelpEntry> second = {}) {
+  std::vector<HelpEntry> entries(first.begin(), first.end());
+  entries.insert(entries.end(), second.begin(), second.end());
+  if (entries.empty()) return {};
+  return "\n" + std::string(title) + ":\n" + two_columns(entries, term_column, help_width);
+}
+
+}  // namespace
 
 std::string help_text(const ProgramInfo& info) {
   const std::string name(info.name);
