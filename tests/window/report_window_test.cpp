@@ -31,6 +31,15 @@ std::string scaled_difference(const Image& report, const Image& shown) {
 }
 
 TEST_F(Window, PrintScreenAndF12SaveTheScreenAndTheTitleSaysSo) {
+  // The title names a report once all its files are written: the n-th report is complete then.
+  auto wait_for_report = [&](std::size_t n) {
+    for (int i = 0; i < 100; ++i, std::this_thread::sleep_for(50ms)) {
+      const auto bases = reports(dir_);
+      if (bases.size() >= n &&
+          xdo({"getwindowname", window_}).find(bases[n - 1]) != std::string::npos)
+        return;
+    }
+  };
   env_ = {"LINKLAB_INSTRUCTOR_NAME=teacher"};
   const std::string to_table = "101{Enter}teacher{Enter}{Space}{Enter}1{Enter}1{Enter}";
   // Headless: the table, then the plot with its hints in each of their three colours.
@@ -40,7 +49,7 @@ TEST_F(Window, PrintScreenAndF12SaveTheScreenAndTheTitleSaysSo) {
 
   start(linklab, {"--keys=" + to_table}, e2e::snapshot_text(table).at(0));
   key("Print");
-  for (int i = 0; i < 100 && reports(dir_).size() < 1; ++i) std::this_thread::sleep_for(50ms);
+  wait_for_report(1);
   ASSERT_EQ(reports(dir_).size(), 1u);
   EXPECT_NE(xdo({"getwindowname", window_}).find("saved: " + reports(dir_)[0] + ".png .txt .csv"),
             std::string::npos)
@@ -54,7 +63,7 @@ TEST_F(Window, PrintScreenAndF12SaveTheScreenAndTheTitleSaysSo) {
   key("x");
   ASSERT_TRUE(wait_for_snapshot(e2e::snapshot_text(plot).at(2)));
   key("F12");
-  for (int i = 0; i < 100 && reports(dir_).size() < 2; ++i) std::this_thread::sleep_for(50ms);
+  wait_for_report(2);
   ASSERT_EQ(reports(dir_).size(), 2u);
   const std::string plot_base = (dir_ / reports(dir_)[1]).string();
   EXPECT_FALSE(fs::exists(plot_base + ".txt"));
