@@ -305,7 +305,6 @@ void prepare_snapshot_dir(const fs::path& dir) {
 int run_program(int argc, char** argv, const ProgramInfo& info,
                 const std::function<void(Console&)>& body) {
   reopen_standard_descriptors();
-  signal(SIGPIPE, SIG_IGN);
   Options options;
   FrontEnd chosen = FrontEnd::headless;
   std::unique_ptr<Device> front_end;

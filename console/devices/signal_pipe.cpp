@@ -9,9 +9,11 @@ namespace con {
 namespace {
 
 // What the handler may touch: per signal, whether it arrived and the pipe to write to (as
-// descriptor + 1, so that 0 means none).
+// descriptor + 1, so that 0 means none); and which SignalPipe handles it now (0: none).
 volatile sig_atomic_t arrived_signals[NSIG];
 volatile sig_atomic_t wake_fds[NSIG];
+volatile sig_atomic_t owners[NSIG];
+int last_id = 0;
 
 void on_signal(int sig) {
   const int saved_errno = errno;
@@ -25,7 +27,11 @@ void on_signal(int sig) {
 
 }  // namespace
 
-SignalPipe::SignalPipe(std::initializer_list<int> signals, bool restart) : restart_(restart) {
+SignalPipe::SignalPipe(std::initializer_list<int> signals, bool restart)
+    : SignalPipe(std::vector<int>(signals), restart) {}
+
+SignalPipe::SignalPipe(const std::vector<int>& signals, bool restart)
+    : restart_(restart), id_(++last_id) {
   if (pipe(fds_) == 0) {
     for (int fd : fds_) {
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -34,10 +40,12 @@ SignalPipe::SignalPipe(std::initializer_list<int> signals, bool restart) : resta
   } else {
     fds_[0] = fds_[1] = -1;
   }
+  watched_.reserve(signals.size());
   for (int sig : signals) {
-    arrived_signals[sig] = 0;
+    Watched& w = watched_.emplace_back(Watched{sig, {}, owners[sig], wake_fds[sig]});
+    if (!w.previous_owner) arrived_signals[sig] = 0;
     wake_fds[sig] = fds_[1] + 1;
-    Watched& w = watched_.emplace_back(Watched{sig, {}});
+    owners[sig] = id_;
     handle(sig, &w.previous);
   }
 }
@@ -45,20 +53,23 @@ SignalPipe::SignalPipe(std::initializer_list<int> signals, bool restart) : resta
 SignalPipe::~SignalPipe() {
   for (const Watched& w : watched_) {
     sigaction(w.sig, &w.previous, nullptr);
-    wake_fds[w.sig] = 0;
+    wake_fds[w.sig] = w.previous_wake;
+    owners[w.sig] = w.previous_owner;
   }
   for (int fd : fds_)
     if (fd >= 0) close(fd);
 }
 
+bool SignalPipe::owns(int sig) const { return owners[sig] == id_; }
+
 int SignalPipe::arrived() const {
   for (const Watched& w : watched_)
-    if (arrived_signals[w.sig]) return w.sig;
+    if (owns(w.sig) && arrived_signals[w.sig]) return w.sig;
   return 0;
 }
 
 bool SignalPipe::take(int sig) const {
-  if (!arrived_signals[sig]) return false;
+  if (!owns(sig) || !arrived_signals[sig]) return false;
   arrived_signals[sig] = 0;
   return true;
 }

@@ -12,8 +12,10 @@ class SignalPipe {
  public:
   // Handles `signals` until destroyed, when their former actions come back. With `restart`,
   // system calls a signal interrupts go on (SA_RESTART); without it they fail with EINTR. A
-  // signal is handled by one SignalPipe at a time.
+  // pipe made while another handles one of the signals takes that signal over for its lifetime
+  // (the other one no longer sees it arrive) and gives it back when destroyed.
   SignalPipe(std::initializer_list<int> signals, bool restart);
+  SignalPipe(const std::vector<int>& signals, bool restart);
   ~SignalPipe();
   SignalPipe(const SignalPipe&) = delete;
   SignalPipe& operator=(const SignalPipe&) = delete;
@@ -33,11 +35,14 @@ class SignalPipe {
   struct Watched {
     int sig;
     struct sigaction previous;
+    int previous_owner, previous_wake;
   };
+  bool owns(int sig) const;
   void handle(int sig, struct sigaction* previous) const;
 
   std::vector<Watched> watched_;
   bool restart_;
+  int id_;
   int fds_[2] = {-1, -1};
 };
 

@@ -1,6 +1,17 @@
 #pragma once
-// SIGTERM and SIGHUP end a run at its next wait: their handler only notes the signal and wakes a
-// waiting front end through a self-pipe (signal_pipe.h).
+// How a run meets signals, for every front end. Each signal whose default action ends the
+// process is handled:
+// - a fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS): the process cannot go
+//   on; the fault restore (the terminal put back) runs in the handler, then the signal takes
+//   its former action;
+// - every other one (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM, SIGXCPU, the
+//   real-time signals, ...) ends the run at its next wait with status 128 + signal, files
+//   closed and the terminal restored on the way: the handler only notes it and wakes a waiting
+//   front end through a self-pipe (signal_pipe.h);
+// - SIGXFSZ is ignored, so a file-size limit is a failed write like a full disk.
+// A signal that was ignored when the program started (nohup, a background job) stays ignored.
+#include <signal.h>
+
 namespace con {
 
 // Installs the handlers once (idempotent).
@@ -9,5 +20,11 @@ void install_termination_handlers();
 int termination_fd();
 // Throws ProgramExit(128 + signal) when a termination signal has arrived.
 void check_termination();
+// The termination signals, to hold back while something must not be cut in two.
+sigset_t termination_signals();
+
+// `restore` runs in the handler of a fault before the signal takes its former action; it must
+// be async-signal-safe and may run more than once. Null: nothing to restore.
+void set_fault_restore(void (*restore)());
 
 }  // namespace con

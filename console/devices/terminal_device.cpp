@@ -407,9 +407,8 @@ class TerminalDevice final : public Device {
   // One write for the whole frame; termination and resize signals wait until it is out.
   void write_out(std::string_view bytes) {
     if (bytes.empty()) return;
-    sigset_t block, old;
-    sigemptyset(&block);
-    for (int sig : {SIGTERM, SIGHUP, SIGWINCH, SIGTSTP}) sigaddset(&block, sig);
+    sigset_t block = termination_signals(), old;
+    for (int sig : {SIGWINCH, SIGTSTP}) sigaddset(&block, sig);
     sigprocmask(SIG_BLOCK, &block, &old);
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -22,7 +22,7 @@ struct TerminalOptions {
 // restores the terminal as it was and leaves the last screen readable as plain text.
 std::unique_ptr<Device> make_terminal_device(const TerminalOptions& options);
 
-// Restores the terminal from a crash handler: async-signal-safe, idempotent.
+// Restores the terminal from a fault handler or at exit: async-signal-safe, idempotent.
 void emergency_terminal_restore();
 
 }  // namespace con

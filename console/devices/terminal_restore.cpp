@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "signals.h"
 #include "terminal_device.h"
 
 namespace con {
@@ -26,37 +27,6 @@ struct RestoreState {
 };
 RestoreState state;
 
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr int kCrashCount = sizeof kCrashSignals / sizeof kCrashSignals[0];
-struct sigaction previous[kCrashCount];
-
-// A stack of its own, so that a stack overflow can still be reported by its handler.
-alignas(16) char crash_stack[64 * 1024];
-
-void on_crash(int sig, siginfo_t* info, void*) {
-  emergency_terminal_restore();
-  for (int i = 0; i < kCrashCount; ++i)
-    if (kCrashSignals[i] == sig) sigaction(sig, &previous[i], nullptr);
-  // A signal that was sent is sent again; after a fault, returning runs the faulting
-  // instruction again, now under the previous action (the default, or a sanitizer's).
-  if (info == nullptr || info->si_code <= 0) raise(sig);
-}
-
-void install_crash_handlers() {
-  stack_t current{};
-  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
-    stack_t alt{};
-    alt.ss_sp = crash_stack;
-    alt.ss_size = sizeof crash_stack;
-    sigaltstack(&alt, nullptr);
-  }
-  struct sigaction sa {};
-  sa.sa_sigaction = on_crash;
-  sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
-  for (int i = 0; i < kCrashCount; ++i) sigaction(kCrashSignals[i], &sa, &previous[i]);
-}
-
 void write_all(int fd, const char* bytes, ssize_t length) {
   while (length > 0) {
     const ssize_t n = write(fd, bytes, static_cast<std::size_t>(length));
@@ -68,15 +38,20 @@ void write_all(int fd, const char* bytes, ssize_t length) {
 
 void restore_at_exit() { emergency_terminal_restore(); }
 
-}  // namespace
-
-void arm_terminal_restore(int in_fd, int out_fd, const termios& saved, std::string_view restore) {
-  static const bool hooks = [] {
-    install_crash_handlers();
+// The restore runs at exit() and in the handler of a fault (signals.h).
+void install_hooks() {
+  static const bool installed = [] {
+    set_fault_restore(emergency_terminal_restore);
     std::atexit(restore_at_exit);
     return true;
   }();
-  (void)hooks;
+  (void)installed;
+}
+
+}  // namespace
+
+void arm_terminal_restore(int in_fd, int out_fd, const termios& saved, std::string_view restore) {
+  install_hooks();
   state.armed = 0;
   state.in_fd = in_fd;
   state.out_fd = out_fd;
@@ -90,6 +65,7 @@ void disarm_terminal_restore() { state.armed = 0; }
 
 void hold_stderr() {
   if (state.held || !isatty(2)) return;
+  install_hooks();
   std::FILE* file = std::tmpfile();
   if (file == nullptr) return;
   const int real = dup(2);

@@ -1,5 +1,5 @@
 #pragma once
-// Putting the terminal back as it was when the run ends in a way no destructor sees: a crash
+// Putting the terminal back as it was when the run ends in a way no destructor sees: a fault
 // signal or exit(). The bytes and the terminal settings are prepared while the terminal is
 // taken, so the restore itself only writes and calls tcsetattr (async-signal-safe).
 #include <termios.h>
@@ -9,7 +9,7 @@
 namespace con {
 
 // From now on emergency_terminal_restore() writes `restore` to `out_fd` and puts `saved` back
-// on `in_fd`. Installs the crash handlers and the exit hook on first use.
+// on `in_fd`. Makes it the fault restore (signals.h) and an exit hook on first use.
 void arm_terminal_restore(int in_fd, int out_fd, const termios& saved, std::string_view restore);
 // The terminal has been restored by the normal path: nothing left to do.
 void disarm_terminal_restore();
