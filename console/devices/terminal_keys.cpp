@@ -96,6 +96,9 @@ constexpr Sequence kSequences[] = {
     {"[[", 'E', -1, extended_key(scan::f1 + 4)},
 };
 
+// Parameters from this on stop growing (the largest a key sends is 34).
+constexpr int kParameterCap = 10000;
+
 // A sequence longer than this is not one a key sends.
 constexpr std::size_t kLongestSequence = 32;
 
@@ -108,10 +111,11 @@ struct Step {
 
 std::optional<Key> sequence_key(std::string_view intro, std::string_view params, char final) {
   if (!params.empty() && params[0] >= '<' && params[0] <= '?') return std::nullopt;  // a reply
+  // The first parameter, held below kParameterCap: any larger one names no key either.
   int first = 0;
   for (char c : params) {
     if (c < '0' || c > '9') break;
-    first = first * 10 + (c - '0');
+    if (first < kParameterCap) first = first * 10 + (c - '0');
   }
   for (const Sequence& s : kSequences)
     if (s.intro == intro && s.final == final && (s.param < 0 || s.param == first)) return s.key;

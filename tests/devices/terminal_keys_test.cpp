@@ -48,6 +48,8 @@ TEST(TerminalKeys, BytesAndSequencesGiveTheirKeys) {
       {"\x1b[Z", {ext(15)}},
       {"\x1bOM\x1bOk\x1bOp", {key_enter, char_key('+'), char_key('0')}},
       {"\x1b[?1;2c\x1b[200~x", {char_key('x')}},  // replies and unknown sequences swallowed
+      // Parameters too large for any key (and for an int) name none.
+      {"\x1b[99999999999~\x1b[2147483650;5A\x1b[100002~x", {ext(72), char_key('x')}},
       {"\x1b", {key_esc}},
       {"\x1b\r", {key_esc, key_enter}},
       {"\x1b\x1b[B", {key_esc, ext(80)}},
