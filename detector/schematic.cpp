@@ -1,13 +1,13 @@
 #include "schematic.h"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <system_error>
 
 #include "console/console.h"
 #include "console/errors.h"
+#include "console/input_file.h"
 #include "console/screen.h"
 #include "console/single.h"
 
@@ -20,6 +20,8 @@ constexpr std::int64_t max_buffer_units = 16383;
 constexpr std::int64_t max_count = 32767;  // the largest 16-bit count
 
 constexpr int error_invalid_call = 5, error_overflow = 6, error_out_of_memory = 7;
+// The shortest length whose unit count passes max_count: it and every longer one overflow.
+constexpr std::size_t longest_refused_alike = header_size + 4 * max_count;
 constexpr int error_file_not_found = 53, error_bad_file_mode = 54;
 
 // N = 1 + floor((length - 7) / 4): whole four-byte units enough for everything after the
@@ -84,18 +86,13 @@ SchematicLoad read_schematic_file(const std::filesystem::path& path) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec))
     return {.picture = {}, .error = error_file_not_found};
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return {.picture = {}, .error = error_file_not_found};
-  const std::streamoff end = in.tellg();
-  if (end < 0) return {.picture = {}, .error = error_file_not_found};
-  const auto length = static_cast<std::uintmax_t>(end);
-  // A file too long for the buffer is refused by its length alone, before it is read.
-  if (const int error = buffer_size_error(length)) return {.picture = {}, .error = error};
-  in.seekg(0);
-  std::string bytes(static_cast<std::size_t>(length), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-  return load_schematic(bytes);
+  // A file too long for the buffer is refused by its length alone: every length from this on
+  // gives the same error, so no more of it is read.
+  const con::InputFileBytes file = con::read_input_file(path, longest_refused_alike);
+  if (file.error) return {.picture = {}, .error = error_file_not_found};
+  if (const int error = buffer_size_error(file.bytes.size()))
+    return {.picture = {}, .error = error};
+  return load_schematic(file.bytes);
 }
 
 int image_fit_error(int x, int y, const PictureBlock& block) {

@@ -12,7 +12,7 @@ namespace {
 
 class HeadlessDevice final : public NonWaitingDevice {
  public:
-  HeadlessDevice(std::deque<Key> keys, std::optional<double> clock_start)
+  HeadlessDevice(ScriptKeys keys, std::optional<double> clock_start)
       : NonWaitingDevice(clock_start, DayClock::Flow::virtual_only), keys_(std::move(keys)) {}
 
   std::optional<Key> next_key(std::optional<std::chrono::milliseconds>) override {
@@ -27,8 +27,7 @@ class HeadlessDevice final : public NonWaitingDevice {
 
 }  // namespace
 
-std::unique_ptr<Device> make_headless_device(std::deque<Key> keys,
-                                             std::optional<double> clock_start) {
+std::unique_ptr<Device> make_headless_device(ScriptKeys keys, std::optional<double> clock_start) {
   return std::make_unique<HeadlessDevice>(std::move(keys), clock_start);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The keys waiting for the program in an interactive front end: the keys of a script (--keys)
-// first, all of them, then the keys typed on the keyboard, in the order they came.
+// The keys waiting for the program in an interactive front end: the keys of a script (--keys,
+// --keys-file) first, all of them, then the keys typed on the keyboard, in the order they came.
 //
 // The keyboard buffer holds 15 keys, as a PC's did, but only against keys typed while the program
 // is busy (a pause, a tune): on a PC those filled the buffer, while a key the program waited for
@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "../key.h"
+#include "script_keys.h"
 
 namespace con {
 
@@ -19,7 +20,7 @@ class KeyBuffer {
  public:
   static constexpr std::size_t capacity = 15;
 
-  explicit KeyBuffer(std::deque<Key> script = {}) : script_(std::move(script)) {}
+  explicit KeyBuffer(ScriptKeys script = {}) : script_(std::move(script)) {}
 
   // A key typed on the keyboard. False when it was dropped because the buffer was full.
   bool type(Key key) {
@@ -49,13 +50,14 @@ class KeyBuffer {
       break_ = false;
       return key_break;
     }
-    std::deque<Key>& from = script_.empty() ? typed_ : script_;
-    if (from.empty()) return std::nullopt;
-    const Key key = from.front();
-    from.pop_front();
+    if (const auto key = script_.take()) return key;
+    if (typed_.empty()) return std::nullopt;
+    const Key key = typed_.front();
+    typed_.pop_front();
     return key;
   }
-  bool empty() const { return !break_ && script_.empty() && typed_.empty(); }
+  // Reads on in a script file when need be (ScriptKeys::empty).
+  bool empty() { return !break_ && script_.empty() && typed_.empty(); }
 
   // Whether Ctrl+Break was typed and not taken yet.
   bool break_pending() const { return break_; }
@@ -67,7 +69,8 @@ class KeyBuffer {
   }
 
  private:
-  std::deque<Key> script_, typed_;
+  ScriptKeys script_;
+  std::deque<Key> typed_;
   bool waiting_ = false;
   bool break_ = false;
 };

@@ -4,7 +4,7 @@
 
 namespace con {
 
-std::unique_ptr<Device> make_terminal_device(const TerminalOptions&) {
+std::unique_ptr<Device> make_terminal_device(TerminalOptions) {
   throw ProgramExit(exit_usage, "this build has no terminal front end");
 }
 

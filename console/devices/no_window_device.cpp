@@ -6,7 +6,7 @@ namespace con {
 
 bool window_available() { return false; }
 
-std::unique_ptr<Device> make_window_device(const WindowOptions&) {
+std::unique_ptr<Device> make_window_device(WindowOptions) {
   throw ProgramExit(exit_usage, "this build has no window front end");
 }
 

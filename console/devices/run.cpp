@@ -4,8 +4,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -16,8 +18,10 @@
 #include "filter_device.h"
 #include "headless_device.h"
 #include "help_text.h"
+#include "input_stream.h"
 #include "recording_device.h"
 #include "report_key.h"
+#include "script_keys.h"
 #include "signals.h"
 #include "snapshot_files.h"
 #include "terminal_device.h"
@@ -91,6 +95,8 @@ struct Options {
 struct UsageError {
   std::string message;
 };
+
+std::string error_text(int error) { return std::strerror(error); }
 
 // The lines of a message.
 std::vector<std::string> lines_of(std::string_view text) {
@@ -194,22 +200,15 @@ Options parse_options(int argc, char** argv) {
   return o;
 }
 
-std::deque<Key> script_keys(const Options& o) {
-  std::string text;
-  bool file = false;
-  if (o.keys) {
-    text = *o.keys;
-  } else if (o.keys_file) {
-    const auto contents = read_file(*o.keys_file);
-    if (!contents) throw UsageError{"cannot read the keys file " + *o.keys_file};
-    text = *contents;
-    file = true;
-  } else {
-    return {};
-  }
+ScriptKeys script_keys(const Options& o) {
   try {
-    const auto keys = parse_key_script(text, file);
-    return std::deque<Key>(keys.begin(), keys.end());
+    if (o.keys) return ScriptKeys(*o.keys);
+    if (!o.keys_file) return {};
+    InputStream file(*o.keys_file);
+    if (!file.is_open())
+      throw UsageError{"cannot read the keys file " + *o.keys_file + ": " +
+                       error_text(file.error())};
+    return ScriptKeys(std::move(file), *o.keys_file);
   } catch (const KeyScriptError& e) {
     throw UsageError{std::string("bad key script: ") + e.what()};
   }
@@ -244,7 +243,7 @@ FrontEnd chosen_front_end(const ProgramInfo& info) {
 }
 
 std::unique_ptr<Device> make_front_end(const ProgramInfo& info, const Options& o,
-                                       FrontEnd front_end, std::deque<Key> keys) {
+                                       FrontEnd front_end, ScriptKeys keys) {
   switch (front_end) {
 #ifdef __EMSCRIPTEN__
     case FrontEnd::web:
@@ -253,7 +252,7 @@ std::unique_ptr<Device> make_front_end(const ProgramInfo& info, const Options& o
     case FrontEnd::headless:
       return make_headless_device(std::move(keys), o.clock);
     case FrontEnd::filter:
-      if (!keys.empty()) throw UsageError{"--keys needs a terminal or --display=none"};
+      if (o.keys || o.keys_file) throw UsageError{"--keys needs a terminal or --display=none"};
       return make_filter_device(o.clock);
     case FrontEnd::window:
       if (!window_available())
@@ -314,17 +313,19 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
       std::fputs((options.help ? help_text(info) : version_text(info)).c_str(), stdout);
       return 0;
     }
-    if (options.snapshots) prepare_snapshot_dir(*options.snapshots);
+    // From here on a signal ends the run as a wait would, also while a keys file is read.
     install_termination_handlers();
     chosen = options.display ? *options.display : chosen_front_end(info);
-    front_end = make_front_end(info, options, chosen, script_keys(options));
+    ScriptKeys keys = script_keys(options);
+    if (options.snapshots) prepare_snapshot_dir(*options.snapshots);
+    front_end = make_front_end(info, options, chosen, std::move(keys));
   } catch (const UsageError& e) {
     print_error(info.name, e.message);
     std::fprintf(stderr, "Try '%.*s --help' for more information.\n",
                  static_cast<int>(info.name.size()), info.name.data());
     return exit_usage;
-  } catch (const ProgramExit& e) {  // a front end that cannot start (no display, no terminal)
-    print_error(info.name, e.message);
+  } catch (const ProgramExit& e) {  // a front end that cannot start, a signal meanwhile
+    if (!e.message.empty()) print_error(info.name, e.message);
     return e.status;
   }
 
@@ -359,6 +360,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     status = e.status;
     message = e.message;
     report = e.report;
+  } catch (const KeyScriptError& e) {  // found where the run reached it in a stream
+    status = exit_usage;
+    message = std::string("bad key script: ") + e.what();
   }
   // Output written after the last wait (results, a report) is shown however the run ended.
   try {

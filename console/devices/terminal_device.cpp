@@ -81,15 +81,15 @@ FrameStrings frame_strings(const TerminalCaps& caps) {
 class TerminalDevice final : public Device {
  public:
   // The screen goes out on `out`, which the device closes at its end when `own_out`.
-  TerminalDevice(const TerminalOptions& options, const TerminalCaps& caps, const termios& saved,
-                 int out, bool own_out)
+  TerminalDevice(TerminalOptions options, const TerminalCaps& caps, const termios& saved, int out,
+                 bool own_out)
       : out_(out),
         own_out_(own_out),
         caps_(caps),
         strings_(frame_strings(caps)),
         writer_(strings_),
         saved_(saved),
-        keys_(options.typed_ahead),
+        keys_(std::move(options.typed_ahead)),
         clock_(options.clock_start, DayClock::Flow::real),
         graphics_asked_(options.graphics) {
     // Without an alternate screen the picture is cleared away at the end instead.
@@ -465,7 +465,7 @@ int open_terminal_of_stdin() {
 
 }  // namespace
 
-std::unique_ptr<Device> make_terminal_device(const TerminalOptions& options) {
+std::unique_ptr<Device> make_terminal_device(TerminalOptions options) {
   const bool own_out = options.on_terminal_of_stdin && !isatty(1);
   const int out = own_out ? open_terminal_of_stdin() : 1;
   auto refuse = [&](const std::string& why) {
@@ -481,7 +481,7 @@ std::unique_ptr<Device> make_terminal_device(const TerminalOptions& options) {
     refuse(std::string("this terminal (TERM=") + (term ? term : "") +
            ") cannot place the cursor; run with --window");
   }
-  return std::make_unique<TerminalDevice>(options, *caps, saved, out, own_out);
+  return std::make_unique<TerminalDevice>(std::move(options), *caps, saved, out, own_out);
 }
 
 }  // namespace con

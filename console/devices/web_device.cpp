@@ -86,8 +86,8 @@ using Clock = std::chrono::steady_clock;
 // pace, so a program waiting for a key costs the browser next to nothing.
 class WebDevice final : public Device {
  public:
-  explicit WebDevice(const WebOptions& options)
-      : keys_(options.typed_ahead), clock_(options.clock_start, DayClock::Flow::real) {
+  explicit WebDevice(WebOptions options)
+      : keys_(std::move(options.typed_ahead)), clock_(options.clock_start, DayClock::Flow::real) {
     std::uint32_t palette[16];
     for (int c = 0; c < 16; ++c) palette[c] = pc_rgb(c);
     lab_page_start(palette, blink_frames * frame_ms, cursor_frames * frame_ms,
@@ -202,8 +202,8 @@ class WebDevice final : public Device {
 
 bool web_page_available() { return lab_page_present() != 0; }
 
-std::unique_ptr<Device> make_web_device(const WebOptions& options) {
-  return std::make_unique<WebDevice>(options);
+std::unique_ptr<Device> make_web_device(WebOptions options) {
+  return std::make_unique<WebDevice>(std::move(options));
 }
 
 }  // namespace con

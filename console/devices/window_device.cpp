@@ -155,9 +155,9 @@ struct Region {
 
 class WindowDevice final : public Device {
  public:
-  explicit WindowDevice(const WindowOptions& options)
+  explicit WindowDevice(WindowOptions options)
       : sdl_(sdl_or_refuse()),
-        keys_(options.typed_ahead),
+        keys_(std::move(options.typed_ahead)),
         clock_(options.clock_start, DayClock::Flow::real),
         shape_height_(shape_height(options.aspect)),
         started_(Clock::now()) {
@@ -580,8 +580,8 @@ class WindowDevice final : public Device {
 
 bool window_available() { return true; }
 
-std::unique_ptr<Device> make_window_device(const WindowOptions& options) {
-  return std::make_unique<WindowDevice>(options);
+std::unique_ptr<Device> make_window_device(WindowOptions options) {
+  return std::make_unique<WindowDevice>(std::move(options));
 }
 
 }  // namespace con

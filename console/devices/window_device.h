@@ -1,11 +1,11 @@
 #pragma once
 // The window front end (SDL2): the PC screen filling the window with its shape kept, pixel for
 // pixel at whole factors.
-#include <deque>
 #include <memory>
 #include <optional>
 
 #include "../device.h"
+#include "script_keys.h"
 
 namespace con {
 
@@ -14,13 +14,13 @@ namespace con {
 enum class WindowAspect { native, four_thirds };
 
 struct WindowOptions {
-  std::deque<Key> typed_ahead;
+  ScriptKeys typed_ahead;  // keys of a script, taken before the keyboard
   std::optional<double> clock_start;
   WindowAspect aspect = WindowAspect::native;
 };
 
 // Whether this build has the window front end.
 bool window_available();
-std::unique_ptr<Device> make_window_device(const WindowOptions& options);
+std::unique_ptr<Device> make_window_device(WindowOptions options);
 
 }  // namespace con

@@ -49,7 +49,7 @@ TEST(DayClock, APauseIsNeverNegativeNorEndless) {
 }
 
 TEST(KeyBuffer, TheScriptComesFirstThenTheKeysTypedInTheirOrder) {
-  KeyBuffer keys({char_key('a'), key_enter});
+  KeyBuffer keys(ScriptKeys("a{Enter}"));
   keys.type(char_key('x'));
   keys.type(key_esc);
   for (Key expected : {char_key('a'), key_enter, char_key('x'), key_esc}) {
@@ -91,7 +91,9 @@ TEST(KeyBuffer, FifteenKeysWaitWhileTheProgramIsBusyAndAPasteItWaitsForComesWhol
   EXPECT_EQ(take_all(waiting), letters('F', 15));
 
   // A script is not bounded, and comes before the typed keys.
-  KeyBuffer script(std::deque<Key>(30, key_enter));
+  std::string thirty_enters;
+  for (int i = 0; i < 30; ++i) thirty_enters += "{Enter}";
+  KeyBuffer script{ScriptKeys(thirty_enters)};
   for (Key key : letters('a', 15)) EXPECT_TRUE(script.type(key));
   EXPECT_FALSE(script.type(char_key('z')));
   EXPECT_EQ(script.program_waits(false), 0u);
@@ -101,7 +103,7 @@ TEST(KeyBuffer, FifteenKeysWaitWhileTheProgramIsBusyAndAPasteItWaitsForComesWhol
 }
 
 TEST(KeyBuffer, CtrlBreakWaitsApartAheadOfEveryKey) {
-  KeyBuffer keys({char_key('s')});
+  KeyBuffer keys(ScriptKeys("s"));
   for (Key key : letters('a', 15)) keys.type(key);
   EXPECT_FALSE(keys.break_pending());
   EXPECT_TRUE(keys.type(key_break));  // never dropped, even with the buffer full

@@ -1,0 +1,42 @@
+#pragma once
+// The keys of a key script (--keys, --keys-file), in the order the run takes them. A keys file
+// is parsed a piece at a time as its keys are needed, so that a long one, or an endless stream
+// (a pipe, a device), holds no more memory than a short script. A plain file is checked whole
+// when the run starts; in a stream a fault is found where the run reaches it.
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "../key.h"
+#include "../key_script.h"
+#include "input_stream.h"
+
+namespace con {
+
+class ScriptKeys {
+ public:
+  ScriptKeys() = default;  // no script
+  // --keys: the script is parsed at once. Throws KeyScriptError.
+  explicit ScriptKeys(std::string_view script);
+  // --keys-file, opened: a plain file is checked through first. Throws KeyScriptError.
+  ScriptKeys(InputStream file, std::string name);
+
+  // The next key; none once the script has ended. Reading on may wait for a stream, and throws
+  // KeyScriptError at a fault in it and ProgramExit when it cannot be read or a termination
+  // signal comes.
+  std::optional<Key> take();
+  bool empty();
+
+ private:
+  bool read_on();
+
+  std::deque<Key> ready_;
+  std::optional<InputStream> file_;  // until its end
+  std::string name_;
+  KeyScriptReader reader_{true};
+  std::optional<KeyScriptError> fault_;  // where the stream went wrong, once reached
+};
+
+}  // namespace con
