@@ -63,6 +63,10 @@ class Device {
   // Whether the last screen stays readable, once the run is over, where stderr is read (the
   // terminal stderr writes to): a report on it then need not be written there again.
   virtual bool leaves_screen_beside_stderr() const { return false; }
+
+  // The end of the run, once, before the device goes: what it still holds is written out (the
+  // last line of a transcript). Says why when some of its output could not be written.
+  virtual std::string finish() { return {}; }
 };
 
 }  // namespace con

@@ -40,5 +40,8 @@ struct ProgramExit : std::runtime_error {
 inline constexpr int exit_break = 255;
 inline constexpr int exit_input_ran_out = 124;
 inline constexpr int exit_usage = 2;
+// A run that ended normally (or as its input ran out) but could not write all its output:
+// snapshots, the last screen, the transcript of filter use.
+inline constexpr int exit_output_failed = 74;
 
 }  // namespace con

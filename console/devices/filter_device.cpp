@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <string>
 
@@ -41,6 +42,13 @@ class FilterDevice final : public NonWaitingDevice {
   }
 
   ~FilterDevice() override { transcript_.finish(); }
+
+  std::string finish() override {
+    transcript_.finish();
+    if (!write_error_) return {};
+    return std::string("cannot write the dialogue to standard output: ") +
+           std::strerror(write_error_);
+  }
 
   std::optional<Key> next_key(std::optional<std::chrono::milliseconds> timeout) override {
     const auto deadline =
@@ -139,18 +147,26 @@ class FilterDevice final : public NonWaitingDevice {
     bytes_.erase(0, pos);
   }
 
-  // Each line of the transcript goes to stdout once it is complete.
-  static void write_line(const std::string& utf8) {
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-    std::fflush(stdout);
+  // Each line of the transcript goes to stdout once it is complete. After a failure the rest
+  // of the transcript is given up: the run goes on for its results file, and ends saying what
+  // was lost. A reader that went away (EPIPE) ends the run by SIGPIPE instead, as for any
+  // filter.
+  void write_line(const std::string& utf8) {
+    if (write_error_) return;
+    errno = 0;
+    if ((std::fwrite(utf8.data(), 1, utf8.size(), stdout) != utf8.size() ||
+         std::fflush(stdout) != 0) &&
+        errno != EPIPE && errno != EINTR)
+      write_error_ = errno ? errno : EIO;
   }
 
   std::optional<SignalPipe> interrupt_;
   std::deque<Key> keys_;
   std::string bytes_;  // stdin bytes not yet decoded (an incomplete UTF-8 sequence)
-  Transcript transcript_{write_line};
+  Transcript transcript_{[this](const std::string& line) { write_line(line); }};
   bool end_of_input_ = false;
   bool line_open_ = false;  // characters were typed since the last line end
+  int write_error_ = 0;     // why the transcript could not be written
 };
 
 }  // namespace

@@ -1,17 +1,18 @@
 #include "recording_device.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "snapshot_files.h"
 
 namespace con {
 
 RecordingDevice::RecordingDevice(std::unique_ptr<Device> inner,
-                                 std::optional<std::filesystem::path> snapshot_dir,
-                                 bool keep_last_screen,
+                                 std::optional<SnapshotFolder> snapshots, bool keep_last_screen,
                                  std::optional<std::chrono::milliseconds> min_interval)
     : inner_(std::move(inner)),
-      dir_(std::move(snapshot_dir)),
+      folder_(std::move(snapshots)),
       keep_last_(keep_last_screen),
       min_interval_(min_interval) {}
 
@@ -22,8 +23,8 @@ void RecordingDevice::present(const Screen& screen, bool wait_point) {
     last_shown_->cells = screen.cells;
   }
   const bool changed =
-      wait_point && dir_ && !(last_snapshot_ && last_snapshot_->same_picture(screen));
-  if (wait_point && dir_ && !changed) waiting_.reset();  // back to the picture recorded last
+      wait_point && folder_ && !(last_snapshot_ && last_snapshot_->same_picture(screen));
+  if (wait_point && folder_ && !changed) waiting_.reset();  // back to the picture recorded last
   const bool now = changed && (!min_interval_ || Clock::now() >= last_time_ + *min_interval_);
   if (changed && !now) waiting_ = screen;
   // The front end shows the screen first, so a snapshot file never runs ahead of the picture;
@@ -58,26 +59,46 @@ void RecordingDevice::keep_transcript_for_stdout() {
   transcript_.emplace([this](const std::string& line) { transcript_text_ += line; });
 }
 
-void RecordingDevice::close_inner() {
+std::string RecordingDevice::close_inner() {
   flush();
+  std::string failure = inner_ ? inner_->finish() : std::string();
   inner_.reset();
-  if (!transcript_) return;
+  if (!transcript_) return failure;
   transcript_->finish();
-  std::fwrite(transcript_text_.data(), 1, transcript_text_.size(), stdout);
-  std::fflush(stdout);
+  errno = 0;
+  const bool written = std::fwrite(transcript_text_.data(), 1, transcript_text_.size(), stdout) ==
+                           transcript_text_.size() &&
+                       std::fflush(stdout) == 0;
+  // A reader that went away (EPIPE) is no failure of the run's: it has what it wanted.
+  if (!written && errno != EPIPE && failure.empty())
+    failure = std::string("cannot write the dialogue to standard output: ") +
+              std::strerror(errno ? errno : EIO);
   transcript_.reset();
+  return failure;
 }
 
 void RecordingDevice::take_snapshot(const Screen& screen) {
   waiting_.reset();
   last_snapshot_ = screen;
   last_time_ = Clock::now();
-  char name[16];
-  std::snprintf(name, sizeof name, "%04d", ++count_);
-  const std::filesystem::path base = *dir_ / name;
-  if (!write_file(base.string() + ".txt", screen_text(screen))) snapshot_failed_ = true;
-  if (!write_file(base.string() + ".attr", screen_attributes(screen))) snapshot_failed_ = true;
-  if (screen.graphics() && !write_png(base.string() + ".png", screen)) snapshot_failed_ = true;
+  const auto base = folder_->next();
+  if (!base) {
+    if (snapshot_failure_.empty())
+      snapshot_failure_ = "the snapshots stopped at " + std::to_string(SnapshotFolder::most) +
+                          ", the most a run writes";
+    return;
+  }
+  const std::string stem = base->string();
+  const std::string txt = stem + ".txt", attr = stem + ".attr", png = stem + ".png";
+  if (!write_file(txt, screen_text(screen))) note_failure(txt, errno);
+  if (!write_file(attr, screen_attributes(screen))) note_failure(attr, errno);
+  if (screen.graphics() && !write_png(png, screen)) note_failure(png, errno);
+}
+
+void RecordingDevice::note_failure(const std::string& file, int error) {
+  if (snapshot_failure_.empty())
+    snapshot_failure_ = "cannot write the snapshot " + file + ": " + std::strerror(error) +
+                        "; snapshots are missing";
 }
 
 }  // namespace con

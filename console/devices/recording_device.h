@@ -2,11 +2,12 @@
 // A device in front of the real one that records snapshots at the program's waits and keeps the
 // last screen shown, for --snapshots and --screen.
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "../device.h"
+#include "snapshot_folder.h"
 #include "transcript.h"
 
 namespace con {
@@ -16,7 +17,7 @@ class RecordingDevice final : public Device {
   // With `min_interval` (interactive front ends), snapshots are at least that far apart: a
   // screen that changes at every poll (cycling hints) is recorded a few times a second. The
   // screen of a wait that is not a poll is always recorded, at the latest when the wait begins.
-  RecordingDevice(std::unique_ptr<Device> inner, std::optional<std::filesystem::path> snapshot_dir,
+  RecordingDevice(std::unique_ptr<Device> inner, std::optional<SnapshotFolder> snapshots,
                   bool keep_last_screen,
                   std::optional<std::chrono::milliseconds> min_interval = std::nullopt);
   ~RecordingDevice() override { flush(); }
@@ -58,9 +59,11 @@ class RecordingDevice final : public Device {
   // (for a dialogue on a terminal whose stdout goes elsewhere: `profile | tee log`).
   void keep_transcript_for_stdout();
   // Ends the front end (restoring the terminal) before the last messages are written; a
-  // snapshot still waiting is written first.
-  void close_inner();
-  bool snapshot_failed() const { return snapshot_failed_; }
+  // snapshot still waiting is written first. Says why when some of the front end's output or
+  // of the transcript kept for stdout could not be written (Device::finish).
+  std::string close_inner();
+  // Why some snapshots are missing; empty when every one was written.
+  const std::string& snapshot_failure() const { return snapshot_failure_; }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -68,17 +71,17 @@ class RecordingDevice final : public Device {
   void take_snapshot(const Screen& screen);
   void flush_if_due();
   void flush();
+  void note_failure(const std::string& file, int error);
 
   std::unique_ptr<Device> inner_;
-  std::optional<std::filesystem::path> dir_;
+  std::optional<SnapshotFolder> folder_;
   bool keep_last_;
   std::optional<std::chrono::milliseconds> min_interval_;
   std::optional<Screen> last_snapshot_;
   std::optional<Screen> waiting_;  // a changed screen not yet recorded (min_interval only)
   Clock::time_point last_time_{};
   std::optional<Screen> last_shown_;
-  int count_ = 0;
-  bool snapshot_failed_ = false;
+  std::string snapshot_failure_;
   std::optional<Transcript> transcript_;
   std::string transcript_text_;  // its complete lines, UTF-8
 };

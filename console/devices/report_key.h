@@ -32,6 +32,7 @@ class ReportKeyDevice final : public Device {
   bool leaves_screen_beside_stderr() const override {
     return inner_->leaves_screen_beside_stderr();
   }
+  std::string finish() override { return inner_->finish(); }
 
  private:
   void save(const Screen& shown);

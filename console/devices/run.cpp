@@ -24,6 +24,7 @@
 #include "script_keys.h"
 #include "signals.h"
 #include "snapshot_files.h"
+#include "snapshot_folder.h"
 #include "terminal_device.h"
 #include "window_device.h"
 
@@ -214,6 +215,24 @@ ScriptKeys script_keys(const Options& o) {
   }
 }
 
+// The last screen's file can be written: a file that may be written, or a new one in a folder
+// that may be written in.
+void check_screen_file(const fs::path& file) {
+  auto refuse = [&](const std::string& why) {
+    throw UsageError{"cannot write the screen to " + file.string() + ": " + why};
+  };
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (fs::is_directory(status)) refuse("it is a folder");
+  if (fs::exists(status)) {
+    if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) refuse(error_text(errno));
+    return;
+  }
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (!fs::is_directory(folder, ec)) refuse("no folder " + folder.string());
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) refuse(error_text(errno));
+}
+
 bool has_display() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -280,25 +299,6 @@ void reopen_standard_descriptors() {
   }
 }
 
-// NNNN.txt, NNNN.attr or NNNN.png: a file of an earlier run's snapshots.
-bool is_snapshot_file(const std::string& name) {
-  const auto dot = name.find('.');
-  if (dot != 4) return false;
-  for (std::size_t i = 0; i < 4; ++i)
-    if (name[i] < '0' || name[i] > '9') return false;
-  const std::string ext = name.substr(5);
-  return ext == "txt" || ext == "attr" || ext == "png";
-}
-
-void prepare_snapshot_dir(const fs::path& dir) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir))
-    throw UsageError{"cannot create the snapshot directory " + dir.string()};
-  for (const auto& entry : fs::directory_iterator(dir, ec))
-    if (is_snapshot_file(entry.path().filename().string())) fs::remove(entry.path(), ec);
-}
-
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info,
@@ -307,6 +307,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   Options options;
   FrontEnd chosen = FrontEnd::headless;
   std::unique_ptr<Device> front_end;
+  std::optional<SnapshotFolder> snapshots;
   try {
     options = parse_options(argc, argv);
     if (options.help || options.version) {
@@ -316,13 +317,19 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     // From here on a signal ends the run as a wait would, also while a keys file is read.
     install_termination_handlers();
     chosen = options.display ? *options.display : chosen_front_end(info);
+    if (options.screen) check_screen_file(*options.screen);
     ScriptKeys keys = script_keys(options);
-    if (options.snapshots) prepare_snapshot_dir(*options.snapshots);
+    if (options.snapshots) snapshots.emplace(*options.snapshots);
     front_end = make_front_end(info, options, chosen, std::move(keys));
+    // An earlier run's snapshots go only once nothing else can refuse the command line.
+    if (snapshots) snapshots->remove_former_snapshots();
   } catch (const UsageError& e) {
     print_error(info.name, e.message);
     std::fprintf(stderr, "Try '%.*s --help' for more information.\n",
                  static_cast<int>(info.name.size()), info.name.data());
+    return exit_usage;
+  } catch (const SnapshotFolderRefused& e) {
+    print_error(info.name, e.what());
     return exit_usage;
   } catch (const ProgramExit& e) {  // a front end that cannot start, a signal meanwhile
     if (!e.message.empty()) print_error(info.name, e.message);
@@ -336,7 +343,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
                                      : std::optional(std::chrono::milliseconds(250));
   RecordingDevice device(
       std::make_unique<ReportKeyDevice>(std::move(front_end), std::string(info.name)),
-      options.snapshots, options.screen.has_value(), snapshot_interval);
+      std::move(snapshots), options.screen.has_value(), snapshot_interval);
   if (chosen == FrontEnd::terminal && terminal_beside_stdout(info))
     device.keep_transcript_for_stdout();
   Console console(device, info.style);
@@ -388,7 +395,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   // stderr when stderr writes to the same terminal.
   const bool report_left_in_view = !report.empty() && device.leaves_screen_beside_stderr() &&
                                    screen_text(console.screen()).find(report) != std::string::npos;
-  device.close_inner();
+  // Output that could not be written makes a run that would end with 0 or 124 end with 74.
+  std::vector<std::string> failures;
+  if (std::string failure = device.close_inner(); !failure.empty()) failures.push_back(failure);
   if (report_left_in_view) {
     std::string rest;
     for (const std::string& line : lines_of(message))
@@ -396,10 +405,18 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     message = rest;
   }
   if (!message.empty()) print_error(info.name, message);
-  if (device.snapshot_failed()) print_error(info.name, "some snapshot files could not be written");
-  if (options.screen &&
-      !write_file(*options.screen, screen_text(final_screen ? *final_screen : console.screen())))
-    print_error(info.name, "cannot write " + options.screen->string());
+  if (!device.snapshot_failure().empty()) failures.push_back(device.snapshot_failure());
+  if (options.screen) {
+    const std::string text = screen_text(final_screen ? *final_screen : console.screen());
+    if (!write_file(*options.screen, text)) {
+      const int error = errno;
+      failures.push_back("cannot write the screen to " + options.screen->string() + ": " +
+                         std::strerror(error));
+    }
+  }
+  for (const std::string& failure : failures) print_error(info.name, failure);
+  if (!failures.empty() && (status == 0 || status == exit_input_ran_out))
+    status = exit_output_failed;
 #ifdef __EMSCRIPTEN__
   // A run that waited on the page has left main's caller long ago: the status reaches the
   // host (the page, or Node) only through exit.

@@ -1,7 +1,8 @@
 // Every signal whose default action ends the process, sent to profile on the terminal front end
 // while it waits at a prompt, under dash on a pty (dash, unlike bash, leaves the terminal as the
 // program left it): the terminal settings are the ones it had before, the alternate screen is
-// left, "rezalt1" holds every line written before, and the status is 128 + the signal.
+// left, "rezalt1" holds every line written before, and the status is 128 + the signal. And the
+// end of a run whose dialogue cannot be written to stdout.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -61,11 +62,12 @@ struct WaitingProfile {
   pty::Terminal terminal;
   pid_t pid = -1;
 
-  explicit WaitingProfile(const fs::path& folder)
+  // `redirect`: more redirections of the program's own.
+  explicit WaitingProfile(const fs::path& folder, const std::string& redirect = "")
       : dir(folder),
         terminal(dash(),
                  {"-c", "cd '" + folder.string() + "' && '" + PROFILE_BIN +
-                            "' --display=terminal 2> err; echo \"status $?\""},
+                            "' --display=terminal 2> err" + redirect + "; echo \"status $?\""},
                  options()) {
     EXPECT_NE(terminal.wait_for("-й участок"), std::string::npos) << terminal.output();
     terminal.type("2\r");
@@ -143,6 +145,28 @@ TEST(TerminalSignals, AFileSizeSignalIsIgnoredAndTheRunGoesOn) {
   EXPECT_NE(run.terminal.wait_for("S[2]="), std::string::npos) << run.terminal.output();
   run.terminal.type("\x03");  // Ctrl+C
   EXPECT_EQ(run.status(), 255);
+  EXPECT_TRUE(pty::same_settings(run.terminal.settings_now(), run.terminal.settings_before()));
+}
+
+// `profile | tee log` shows the dialogue on the terminal and writes it to stdout at the end: a
+// stdout that cannot take it ends a run that ended well with 74, saying so.
+TEST(TerminalDialogue, AStdoutThatCannotTakeTheDialogueEndsTheRunWith74) {
+  LAB_REQUIRE(!dash().empty(), "dash is not installed");
+  WaitingProfile run(e2e::fresh_dir(), " > /dev/full");
+  // i[1], the second element, one curve, and no further section (each step waits for the end
+  // of the next prompt).
+  const std::pair<std::string, std::string> steps[] = {
+      {"0\r", "S[2]="},
+      {"1000\r0\r", oracle::count_c.substr(oracle::count_c.size() - 3)},
+      {"1\r10\r500\r", oracle::question_2.substr(oracle::question_2.size() - 9)},
+      {"1\r", "status"}};
+  for (const auto& [answer, next] : steps) {
+    run.terminal.type(answer);
+    EXPECT_NE(run.terminal.wait_for(next), std::string::npos) << run.terminal.output();
+  }
+  EXPECT_EQ(run.status(), 74);
+  EXPECT_EQ(e2e::read_file(run.dir / "err"),
+            "profile: cannot write the dialogue to standard output: No space left on device\n");
   EXPECT_TRUE(pty::same_settings(run.terminal.settings_now(), run.terminal.settings_before()));
 }
 
