@@ -14,11 +14,17 @@ volatile sig_atomic_t arrived_signals[NSIG];
 volatile sig_atomic_t wake_fds[NSIG];
 volatile sig_atomic_t owners[NSIG];
 int last_id = 0;
+// Per write end of a pipe: whether a byte may have been written since it was drained, so that
+// draining an empty pipe (at every wait) costs no system call. Larger descriptors are always
+// drained.
+constexpr int kTrackedFds = 1024;
+volatile sig_atomic_t written[kTrackedFds];
 
 void on_signal(int sig) {
   const int saved_errno = errno;
   arrived_signals[sig] = 1;
   if (const int fd = wake_fds[sig] - 1; fd >= 0) {
+    if (fd < kTrackedFds) written[fd] = 1;
     const char byte = 1;
     [[maybe_unused]] ssize_t n = write(fd, &byte, 1);
   }
@@ -37,6 +43,7 @@ SignalPipe::SignalPipe(const std::vector<int>& signals, bool restart)
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
       fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
+    if (fds_[1] < kTrackedFds) written[fds_[1]] = 0;
   } else {
     fds_[0] = fds_[1] = -1;
   }
@@ -75,8 +82,13 @@ bool SignalPipe::take(int sig) const {
 }
 
 void SignalPipe::drain() const {
+  if (fds_[0] < 0) return;
+  if (fds_[1] < kTrackedFds) {
+    if (!written[fds_[1]]) return;
+    written[fds_[1]] = 0;  // before the read: a byte written after it is seen next time
+  }
   char bytes[64];
-  while (fds_[0] >= 0 && read(fds_[0], bytes, sizeof bytes) > 0) {
+  while (read(fds_[0], bytes, sizeof bytes) > 0) {
   }
 }
 

@@ -26,7 +26,7 @@ class SignalPipe {
   int arrived() const;
   // Whether `sig` arrived since the last take.
   bool take(int sig) const;
-  // Empties the pipe.
+  // Empties the pipe (no system call when no signal wrote to it).
   void drain() const;
   // Lets `sig` take its default action now (stop or end the process), then handles it again.
   void raise_default(int sig) const;
