@@ -400,6 +400,38 @@ def headless_roads(suite, runs, memory):
     return rows
 
 
+def key_file_memory(suite, memory):
+    """Peak memory of headless runs whose keys file is long or never ends: it is read a piece at
+    a time, so both should stay at a short run's figure."""
+    # 50 MB: line breaks (ignored, but read through at start and again during the run), then
+    # the linklab road.
+    keys = suite.work / "keys-50mb"
+    road = LINKLAB_ROAD.encode()
+    with open(keys, "wb") as f:
+        f.write(b"\n" * (50 * 1024 * 1024 - len(road)) + road)
+    argv = suite.argv("linklab", "--display=none", "--keys-file=" + str(keys))
+    status, kb = measured_peak(suite, argv, suite.cwd("linklab"), suite.env)
+    keys.unlink()
+    if status != 0:
+        raise RuntimeError(f"linklab with a 50 MB keys file: exit status {status}")
+    memory.add("headless", "linklab, 50 MB keys file", "four investigations after 50 MB", kb)
+    # Endless: yes | linklab --keys-file=/dev/stdin, for three seconds, then SIGTERM.
+    yes = subprocess.Popen(["yes"], stdout=subprocess.PIPE)
+    program = subprocess.Popen(suite.argv("linklab", "--display=none", "--keys-file=/dev/stdin"),
+                               stdin=yes.stdout, cwd=suite.cwd("linklab"), env=suite.env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    yes.stdout.close()
+    time.sleep(3)
+    kb = peak_rss_kb(program.pid)
+    program.terminate()
+    status = program.wait()
+    yes.wait()
+    if status != -15 and status != 143:
+        raise RuntimeError(f"linklab on an endless keys stream: exit status {status}")
+    memory.add("headless", "linklab, endless keys (yes into --keys-file=/dev/stdin)",
+               "3 s of keys, then SIGTERM (status 143)", kb)
+
+
 def window_roads(suite, display, memory):
     env = dict(suite.env, DISPLAY=display, SDL_AUDIODRIVER="dummy")
     for program, what, keys, _ in ROADS[:2]:
@@ -550,6 +582,7 @@ def main():
         byte_rows = menu_move_bytes(suite) + terminal_road(suite, memory)
         byte_rows += plot_screen_bytes(suite, memory) + frame_bytes(suite)
         run_rows = headless_roads(suite, options.runs, memory)
+        key_file_memory(suite, memory)
         window_rows = []
         if xvfb.display:
             window_roads(suite, xvfb.display, memory)
