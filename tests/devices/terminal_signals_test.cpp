@@ -96,6 +96,20 @@ struct Ending {
   const char* name;
 };
 
+// AddressSanitizer takes SIGSEGV itself, sent or not: its report ends the run, after the
+// terminal is restored.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitizerTakesSegv = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitizerTakesSegv = true;
+#else
+constexpr bool kSanitizerTakesSegv = false;
+#endif
+#else
+constexpr bool kSanitizerTakesSegv = false;
+#endif
+
 TEST(TerminalSignals, EverySignalThatEndsTheProgramRestoresTheTerminalAndClosesItsFiles) {
   LAB_REQUIRE(!dash().empty(), "dash is not installed");
   const Ending endings[] = {
@@ -126,13 +140,19 @@ TEST(TerminalSignals, EverySignalThatEndsTheProgramRestoresTheTerminalAndClosesI
     WaitingProfile run(e2e::fresh_dir(e.name));
     ASSERT_GT(run.pid, 0);
     ASSERT_EQ(kill(run.pid, e.sig), 0);
-    EXPECT_EQ(run.status(), 128 + e.sig);
+    const bool sanitizer = kSanitizerTakesSegv && e.sig == SIGSEGV;
+    const int status = run.status();
+    if (!sanitizer) {
+      EXPECT_EQ(status, 128 + e.sig);
+    }
     EXPECT_TRUE(pty::same_settings(run.terminal.settings_now(), run.terminal.settings_before()));
     const std::string out = run.terminal.output();
     ASSERT_NE(out.rfind(kEnterScreen), std::string::npos);
     EXPECT_NE(out.find(kLeaveScreen, out.rfind(kEnterScreen)), std::string::npos);
     EXPECT_EQ(e2e::read_file(run.dir / "rezalt1"), lines_before_the_prompt());
-    EXPECT_EQ(e2e::read_file(run.dir / "err").find("Sanitizer"), std::string::npos);
+    if (!sanitizer) {
+      EXPECT_EQ(e2e::read_file(run.dir / "err").find("Sanitizer"), std::string::npos);
+    }
   }
 }
 

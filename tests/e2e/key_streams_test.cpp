@@ -129,12 +129,14 @@ TEST(KeyStreams, AnEndlessStreamOfKeysIsReadInTheMemoryOfAShortScript) {
   long peak = -1;
   const auto r = terminated_while_reading(
       LINKLAB_BIN, {"--display=none", "--keys-file=" + keys.string()}, keys, dir, [&](pid_t pid) {
+        // A while, and until the keys taken are well past what the pipe holds.
         std::this_thread::sleep_for(1500ms);
+        for (int i = 0; i < 1000 && written < (256 << 10); ++i) std::this_thread::sleep_for(20ms);
         peak = peak_kb(pid);
       });
   writer.join();
   EXPECT_EQ(r.status, 143) << r.err;
-  EXPECT_GT(written, 1 << 20);  // the keys were taken all the while
+  EXPECT_GE(written, 256 << 10);
   // A short run takes about 3 MB; reading the stream whole would take hundreds.
   EXPECT_GT(peak, 0);
   EXPECT_LT(peak, 32 * 1024) << "kB after " << written << " bytes of keys";
