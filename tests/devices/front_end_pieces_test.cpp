@@ -1,13 +1,17 @@
 // The pieces every front end shares: the day clock and the length of a pause, the key buffer,
-// and signals through a self-pipe.
+// signals through a self-pipe, and the devices the run puts in front of the front end.
 #include <gtest/gtest.h>
 #include <poll.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <utility>
 
 #include "console/devices/day_clock.h"
 #include "console/devices/key_buffer.h"
+#include "console/devices/recording_device.h"
+#include "console/devices/report_key.h"
 #include "console/devices/signal_pipe.h"
 
 namespace con {
@@ -115,6 +119,27 @@ TEST(KeyBuffer, CtrlBreakWaitsApartAheadOfEveryKey) {
   EXPECT_TRUE(keys.take_break());
   EXPECT_FALSE(keys.take_break());
   EXPECT_EQ(keys.take(), char_key('a'));
+}
+
+// A front end with a Ctrl+Break typed and not taken yet.
+class BreakTyped final : public Device {
+ public:
+  void present(const Screen&, bool) override {}
+  std::optional<Key> next_key(std::optional<std::chrono::milliseconds>) override { return {}; }
+  void pause(double) override {}
+  void play(const std::vector<Note>&) override {}
+  double seconds_since_midnight() override { return 0; }
+  bool take_break() override { return std::exchange(typed_, false); }
+
+ private:
+  bool typed_ = true;
+};
+
+TEST(FrontEndWrappers, ACtrlBreakTypedDuringAPauseReachesTheConsoleThroughThem) {
+  RecordingDevice device(std::make_unique<ReportKeyDevice>(std::make_unique<BreakTyped>(), "t"),
+                         std::nullopt, false);
+  EXPECT_TRUE(device.take_break());
+  EXPECT_FALSE(device.take_break());
 }
 
 bool readable(int fd) {
