@@ -126,9 +126,16 @@ std::string help_text(const ProgramInfo& info) {
                                 : HelpEntry{"124", "the keys of --keys ran out in a headless run"};
   const HelpEntry contract[] = {
       ran_out,
-      {"128+N", "ended by signal N (SIGTERM, SIGHUP); the terminal is restored first"},
+      {"128+N",
+       "ended by signal N (SIGTERM, SIGHUP, SIGINT, SIGPIPE and every other whose default ends "
+       "a process; SIGXFSZ is ignored); files are closed and the terminal restored first"},
       {"255", "Ctrl+C (Ctrl+Break) was pressed, or the window was closed"},
-      {"2", "the command line was refused"},
+      {"74",
+       "snapshots, the --screen file or the dialogue on stdout could not all be written, in a "
+       "run that would have ended with 0 or 124"},
+      {"2",
+       "the command line was refused (also a fault in the key script, a snapshot folder or "
+       "screen file that cannot be used)"},
   };
   std::vector<HelpEntry> statuses(std::begin(normal), std::end(normal));
   statuses.insert(statuses.end(), info.exit_statuses.begin(), info.exit_statuses.end());
