@@ -1,0 +1,75 @@
+# Libraries Debian has no Windows build of, built here with the cross compiler from Debian's own
+# source packages: libpng (static, on the mingw zlib) and SDL2 (SDL2.dll). `./lab windows`
+# unpacks the sources (apt-get source) into LAB_DEBIAN_SOURCES; the builds stay in the build
+# folder, so they are made once.
+include(ExternalProject)
+
+set(LAB_DEBIAN_SOURCES "${CMAKE_BINARY_DIR}/debian-sources" CACHE PATH
+  "Folder holding Debian's libpng1.6 and libsdl2 source packages, unpacked")
+
+# The unpacked source folder of a Debian source package, e.g. libpng1.6-1.6.39.
+function(lab_debian_source package out)
+  file(GLOB found LIST_DIRECTORIES true "${LAB_DEBIAN_SOURCES}/${package}-[0-9]*")
+  list(FILTER found EXCLUDE REGEX "\\.(tar\\..*|dsc)$")
+  if(NOT found)
+    message(FATAL_ERROR "No ${package} source in ${LAB_DEBIAN_SOURCES}: run ./lab windows, or "
+      "`apt-get source --only-source ${package}` in that folder")
+  endif()
+  list(GET found 0 dir)
+  set(${out} "${dir}" PARENT_SCOPE)
+endfunction()
+
+set(lab_deps_prefix "${CMAKE_BINARY_DIR}/deps")
+file(MAKE_DIRECTORY "${lab_deps_prefix}/include")
+set(lab_deps_args
+  -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
+  -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_INSTALL_PREFIX=${lab_deps_prefix}
+  -DCMAKE_PREFIX_PATH=${lab_deps_prefix})
+
+# zlib from Debian's libz-mingw-w64-dev, linked into the programs.
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
+
+lab_debian_source(libpng1.6 lab_png_source)
+ExternalProject_Add(lab_libpng
+  SOURCE_DIR ${lab_png_source}
+  BINARY_DIR ${CMAKE_BINARY_DIR}/deps-build/libpng
+  CMAKE_ARGS ${lab_deps_args} -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF
+    -DPNG_TESTS=OFF -DZLIB_USE_STATIC_LIBS=ON -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON
+  BUILD_BYPRODUCTS ${lab_deps_prefix}/lib/libpng16.a
+  INSTALL_COMMAND ${CMAKE_COMMAND} --build . --target install
+  LOG_CONFIGURE ON LOG_BUILD ON LOG_INSTALL ON LOG_OUTPUT_ON_FAILURE ON)
+add_library(PNG::PNG STATIC IMPORTED GLOBAL)
+set_target_properties(PNG::PNG PROPERTIES
+  IMPORTED_LOCATION ${lab_deps_prefix}/lib/libpng16.a
+  INTERFACE_INCLUDE_DIRECTORIES ${lab_deps_prefix}/include
+  INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
+add_dependencies(PNG::PNG lab_libpng)
+# find_package(PNG) takes these and the target above.
+set(PNG_LIBRARY ${lab_deps_prefix}/lib/libpng16.a CACHE FILEPATH "" FORCE)
+set(PNG_PNG_INCLUDE_DIR ${lab_deps_prefix}/include CACHE PATH "" FORCE)
+
+# SDL2.dll: the window and the sound load it at run time from beside the program, so the build
+# needs its headers only; the DLL is copied next to the programs.
+if(LAB_WINDOW)
+  lab_debian_source(libsdl2 lab_sdl2_source)
+  ExternalProject_Add(lab_sdl2
+    SOURCE_DIR ${lab_sdl2_source}
+    BINARY_DIR ${CMAKE_BINARY_DIR}/deps-build/sdl2
+    CMAKE_ARGS ${lab_deps_args} -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF
+      -DSDL2_DISABLE_SDL2MAIN=ON
+    BUILD_BYPRODUCTS ${lab_deps_prefix}/bin/SDL2.dll
+    INSTALL_COMMAND ${CMAKE_COMMAND} --build . --target install
+    LOG_CONFIGURE ON LOG_BUILD ON LOG_INSTALL ON LOG_OUTPUT_ON_FAILURE ON)
+  file(MAKE_DIRECTORY "${lab_deps_prefix}/include/SDL2")
+  add_library(SDL2::SDL2 INTERFACE IMPORTED GLOBAL)
+  set_target_properties(SDL2::SDL2 PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES ${lab_deps_prefix}/include/SDL2)
+  add_dependencies(SDL2::SDL2 lab_sdl2)
+  # find_package(SDL2) finds this stand-in for the package file, which names the target above.
+  file(WRITE ${lab_deps_prefix}/sdl2-package/SDL2Config.cmake
+    "# SDL2 built from Debian's source package: the target SDL2::SDL2 is defined by the build.\n")
+  set(SDL2_DIR ${lab_deps_prefix}/sdl2-package CACHE PATH "" FORCE)
+  set(LAB_SDL2_DLL ${lab_deps_prefix}/bin/SDL2.dll)
+endif()
