@@ -1,7 +1,5 @@
 #include "audio.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -123,8 +121,7 @@ void Speaker::play(const std::vector<Note>& notes) {
     const auto now = Clock::now();
     if (now >= end) return;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - now);
-    pollfd wake{termination_fd(), POLLIN, 0};
-    ::poll(&wake, wake.fd >= 0 ? 1 : 0, static_cast<int>(left.count()));
+    wait_unless_ended(left);
   }
 }
 

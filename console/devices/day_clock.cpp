@@ -1,7 +1,5 @@
 #include "day_clock.h"
 
-#include <sys/time.h>
-
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -12,12 +10,13 @@ namespace {
 constexpr double kDay = 86400;
 
 double local_seconds_since_midnight() {
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  std::tm local{};
-  const std::time_t now = tv.tv_sec;
-  localtime_r(&now, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + tv.tv_usec / 1e6;
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t whole = system_clock::to_time_t(now);
+  // The program is single-threaded where the clock is read: localtime's shared result is safe.
+  const std::tm local = *std::localtime(&whole);
+  const double fraction = duration<double>(now - system_clock::from_time_t(whole)).count();
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
 }  // namespace

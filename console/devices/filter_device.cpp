@@ -2,10 +2,6 @@
 // plain transcript, so nothing is shown; pauses take no time but move the real clock on.
 #include "filter_device.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,8 +10,8 @@
 
 #include "../cp866.h"
 #include "../errors.h"
+#include "filter_input.h"
 #include "non_waiting_device.h"
-#include "signal_pipe.h"
 #include "signals.h"
 #include "transcript.h"
 
@@ -32,14 +28,9 @@ std::size_t sequence_length(unsigned char lead) {
 
 class FilterDevice final : public NonWaitingDevice {
  public:
-  // Ctrl+C on the terminal the filter was started from is Ctrl+Break, unless the filter was
-  // started with it ignored (in the background).
+  // Ctrl+C on the terminal the filter was started from is Ctrl+Break (filter_input.h).
   explicit FilterDevice(std::optional<double> clock_start)
-      : NonWaitingDevice(clock_start, DayClock::Flow::real) {
-    struct sigaction current {};
-    sigaction(SIGINT, nullptr, &current);
-    if (current.sa_handler != SIG_IGN) interrupt_.emplace({SIGINT}, false);
-  }
+      : NonWaitingDevice(clock_start, DayClock::Flow::real) {}
 
   ~FilterDevice() override { transcript_.finish(); }
 
@@ -69,31 +60,14 @@ class FilterDevice final : public NonWaitingDevice {
         }
         throw ProgramExit(exit_input_ran_out, "input ran out");
       }
-      int wait_ms = -1;
+      std::optional<std::chrono::milliseconds> wait;
       if (deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        wait = std::chrono::duration_cast<std::chrono::milliseconds>(
             *deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return std::nullopt;
-        wait_ms = static_cast<int>(left.count());
+        if (wait->count() <= 0) return std::nullopt;
       }
-#ifdef __EMSCRIPTEN__
-      // WebAssembly under Node cannot poll Node's descriptors: a blocking read waits instead
-      // (no deadline is kept, and a line-reading program never polls).
-      read_input();
-      continue;
-#endif
-      pollfd fds[3] = {{0, POLLIN, 0},
-                       {termination_fd(), POLLIN, 0},
-                       {interrupt_ ? interrupt_->fd() : -1, POLLIN, 0}};
-      const int ready = poll(fds, 3, wait_ms);
-      if (ready < 0 && errno != EINTR) {
-        end_of_input_ = true;
-        continue;
-      }
-      if (ready <= 0) continue;
-      check_termination();
-      if ((fds[2].revents & POLLIN) && interrupted()) return key_break;
-      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) read_input();
+      if (!input_.wait(bytes_, wait)) end_of_input_ = true;
+      decode_input();
     }
   }
 
@@ -102,24 +76,7 @@ class FilterDevice final : public NonWaitingDevice {
   void transcript(std::string_view text) override { transcript_.add(text); }
 
  private:
-  // Whether Ctrl+C was pressed since the last look (the pipe is emptied).
-  bool interrupted() {
-    if (!interrupt_) return false;
-    interrupt_->drain();
-    return interrupt_->take(SIGINT);
-  }
-
-  void read_input() {
-    char buf[4096];
-    const ssize_t n = read(0, buf, sizeof buf);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-    if (n <= 0) {
-      end_of_input_ = true;
-    } else {
-      bytes_.append(buf, static_cast<std::size_t>(n));
-    }
-    decode_input();
-  }
+  bool interrupted() { return input_.interrupted(); }
 
   // Turns the complete UTF-8 characters read so far into keys: a line end is Enter, a tab a
   // blank, carriage returns and other control codes are dropped.
@@ -160,7 +117,7 @@ class FilterDevice final : public NonWaitingDevice {
       write_error_ = errno ? errno : EIO;
   }
 
-  std::optional<SignalPipe> interrupt_;
+  FilterInput input_;
   std::deque<Key> keys_;
   std::string bytes_;  // stdin bytes not yet decoded (an incomplete UTF-8 sequence)
   Transcript transcript_{[this](const std::string& line) { write_line(line); }};

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../utf8_path.h"
 #include "snapshot_files.h"
 
 namespace con {
@@ -88,11 +89,12 @@ void RecordingDevice::take_snapshot(const Screen& screen) {
                           ", the most a run writes";
     return;
   }
-  const std::string stem = base->string();
+  // File names as UTF-8 text, which a folder of any name keeps on every system.
+  const std::string stem = utf8_from_path(*base);
   const std::string txt = stem + ".txt", attr = stem + ".attr", png = stem + ".png";
-  if (!write_file(txt, screen_text(screen))) note_failure(txt, errno);
-  if (!write_file(attr, screen_attributes(screen))) note_failure(attr, errno);
-  if (screen.graphics() && !write_png(png, screen)) note_failure(png, errno);
+  if (!write_file(path_from_utf8(txt), screen_text(screen))) note_failure(txt, errno);
+  if (!write_file(path_from_utf8(attr), screen_attributes(screen))) note_failure(attr, errno);
+  if (screen.graphics() && !write_png(path_from_utf8(png), screen)) note_failure(png, errno);
 }
 
 void RecordingDevice::note_failure(const std::string& file, int error) {

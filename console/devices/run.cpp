@@ -1,9 +1,5 @@
 #include "run.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +11,12 @@
 
 #include "../errors.h"
 #include "../key_script.h"
+#include "../utf8_path.h"
 #include "filter_device.h"
 #include "headless_device.h"
 #include "help_text.h"
 #include "input_stream.h"
+#include "program_environment.h"
 #include "recording_device.h"
 #include "report_key.h"
 #include "script_keys.h"
@@ -131,10 +129,10 @@ void set_display(Options& o, const std::string& value) {
   o.display = front_end;
 }
 
-Options parse_options(int argc, char** argv) {
+Options parse_options(const std::vector<std::string>& args) {
   Options o;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
     const auto eq = arg.find('=');
     const std::string name = arg.substr(0, eq);
     const bool has_value = eq != std::string::npos;
@@ -188,11 +186,11 @@ Options parse_options(int argc, char** argv) {
     } else if (name == "--snapshots") {
       need_value();
       if (value.empty()) throw UsageError{"--snapshots needs a directory"};
-      o.snapshots = value;
+      o.snapshots = path_from_utf8(value);
     } else if (name == "--screen") {
       need_value();
       if (value.empty()) throw UsageError{"--screen needs a file name"};
-      o.screen = value;
+      o.screen = path_from_utf8(value);
     } else {
       throw UsageError{"unknown option: " + arg};
     }
@@ -219,31 +217,25 @@ ScriptKeys script_keys(const Options& o) {
 // that may be written in.
 void check_screen_file(const fs::path& file) {
   auto refuse = [&](const std::string& why) {
-    throw UsageError{"cannot write the screen to " + file.string() + ": " + why};
+    throw UsageError{"cannot write the screen to " + utf8_from_path(file) + ": " + why};
   };
   std::error_code ec;
   const fs::file_status status = fs::status(file, ec);
   if (fs::is_directory(status)) refuse("it is a folder");
   if (fs::exists(status)) {
-    if (faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) refuse(error_text(errno));
+    if (const int error = write_access_error(file)) refuse(error_text(error));
     return;
   }
   const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  if (!fs::is_directory(folder, ec)) refuse("no folder " + folder.string());
-  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) refuse(error_text(errno));
-}
-
-bool has_display() {
-  const char* x = std::getenv("DISPLAY");
-  const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
+  if (!fs::is_directory(folder, ec)) refuse("no folder " + utf8_from_path(folder));
+  if (const int error = write_access_error(folder)) refuse(error_text(error));
 }
 
 // Whether the dialogue runs on the terminal of stdin while stdout goes elsewhere: a program
 // with a transcript (`profile | tee log`) shows its screen there and writes the transcript to
 // stdout at the end.
 bool terminal_beside_stdout(const ProgramInfo& info) {
-  return info.filter_use && isatty(0) && !isatty(1);
+  return info.filter_use && is_interactive(0) && !is_interactive(1);
 }
 
 // The front end when --display does not name one: the first that applies.
@@ -254,10 +246,10 @@ FrontEnd chosen_front_end(const ProgramInfo& info) {
   if (web_page_available()) return FrontEnd::web;
   if (info.filter_use) return FrontEnd::filter;
 #else
-  if (isatty(0) && isatty(1)) return FrontEnd::terminal;
-  if (info.filter_use) return isatty(0) ? FrontEnd::terminal : FrontEnd::filter;
+  if (is_interactive(0) && is_interactive(1)) return FrontEnd::terminal;
+  if (info.filter_use) return is_interactive(0) ? FrontEnd::terminal : FrontEnd::filter;
 #endif
-  if (has_display() && window_available()) return FrontEnd::window;
+  if (display_available() && window_available()) return FrontEnd::window;
   throw UsageError{"no terminal and no display: run headless with --display=none --keys=..."};
 }
 
@@ -276,10 +268,11 @@ std::unique_ptr<Device> make_front_end(const ProgramInfo& info, const Options& o
     case FrontEnd::window:
       if (!window_available())
         throw UsageError{"this build has no window front end (it was built without SDL2)"};
-      if (!has_display()) throw UsageError{"--display=window needs a display (DISPLAY is not set)"};
+      if (!display_available())
+        throw UsageError{"--display=window needs a display (DISPLAY is not set)"};
       return make_window_device(WindowOptions{std::move(keys), o.clock, o.aspect});
     case FrontEnd::terminal:
-      if (!isatty(0) || !(isatty(1) || terminal_beside_stdout(info)))
+      if (!is_interactive(0) || !(is_interactive(1) || terminal_beside_stdout(info)))
         throw UsageError{"--display=terminal needs stdin and stdout on a terminal"};
       return make_terminal_device(
           TerminalOptions{std::move(keys), o.clock, o.graphics, terminal_beside_stdout(info)});
@@ -287,29 +280,17 @@ std::unique_ptr<Device> make_front_end(const ProgramInfo& info, const Options& o
   return nullptr;
 }
 
-// A closed standard descriptor is reopened on /dev/null, so no file of the program takes it.
-void reopen_standard_descriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1) continue;
-    const int null_fd = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-    if (null_fd >= 0 && null_fd != fd) {
-      dup2(null_fd, fd);
-      close(null_fd);
-    }
-  }
-}
-
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info,
                 const std::function<void(Console&)>& body) {
-  reopen_standard_descriptors();
+  prepare_standard_streams();
   Options options;
   FrontEnd chosen = FrontEnd::headless;
   std::unique_ptr<Device> front_end;
   std::optional<SnapshotFolder> snapshots;
   try {
-    options = parse_options(argc, argv);
+    options = parse_options(program_arguments(argc, argv));
     if (options.help || options.version) {
       std::fputs((options.help ? help_text(info) : version_text(info)).c_str(), stdout);
       return 0;

@@ -1,5 +1,7 @@
 #include "signals.h"
 
+#include <poll.h>
+
 #include <memory>
 #include <vector>
 
@@ -103,5 +105,9 @@ void check_termination() {
 sigset_t termination_signals() { return ending_set; }
 
 void set_fault_restore(void (*restore)()) { fault_restore = restore; }
+void wait_unless_ended(std::chrono::milliseconds time) {
+  pollfd wake{termination_fd(), POLLIN, 0};
+  ::poll(&wake, wake.fd >= 0 ? 1 : 0, static_cast<int>(time.count()));
+}
 
 }  // namespace con

@@ -9,6 +9,7 @@
 
 #include "../cp866.h"
 #include "plain_png.h"
+#include "program_environment.h"
 
 namespace con {
 
@@ -45,14 +46,14 @@ std::string screen_attributes(const Screen& screen) {
 }
 
 bool write_file(const std::filesystem::path& file, std::string_view bytes) {
-  std::FILE* fp = std::fopen(file.c_str(), "wb");
+  std::FILE* fp = open_file(file, "wb");
   if (!fp) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
   return std::fclose(fp) == 0 && written;
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& file) {
-  std::FILE* fp = std::fopen(file.c_str(), "rb");
+  std::FILE* fp = open_file(file, "rb");
   if (!fp) return std::nullopt;
   std::string bytes;
   char buffer[4096];
@@ -111,7 +112,7 @@ bool encode_png(std::FILE* fp, const std::uint8_t* const pixels, int width, int 
 bool write_indexed_png(const std::filesystem::path& file, const std::uint8_t* pixels, int width,
                        int height) {
 #ifdef LAB_LIBPNG
-  std::FILE* fp = std::fopen(file.c_str(), "wb");
+  std::FILE* fp = open_file(file, "wb");
   if (!fp) return false;
   const bool encoded = encode_png(fp, pixels, width, height);
   return std::fclose(fp) == 0 && encoded;

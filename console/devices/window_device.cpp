@@ -26,6 +26,7 @@
 #include "key_buffer.h"
 #include "library_chatter.h"
 #include "picture_scaling.h"
+#include "program_environment.h"
 #include "sdl_library.h"
 #include "signals.h"
 #include "title_notice.h"
@@ -123,9 +124,11 @@ std::optional<Key> pc_key(const SDL_Keysym& k) {
   return std::nullopt;
 }
 
-std::string window_title() {
-  const char* name = program_invocation_short_name;
-  return name && *name ? name : "lab";
+// SDL's video drivers that show a window on a screen (the others draw off screen).
+bool is_display_driver(std::string_view driver) {
+  constexpr std::string_view display_drivers[] = {"x11", "wayland", "windows", "cocoa"};
+  return std::find(std::begin(display_drivers), std::end(display_drivers), driver) !=
+         std::end(display_drivers);
 }
 
 const SdlLibrary& sdl_or_refuse() {
@@ -175,11 +178,10 @@ class WindowDevice final : public Device {
     // user asked for such a driver.
     const char* driver = sdl_.SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (!(asked && *asked) && driver && std::string_view(driver) != "x11" &&
-        std::string_view(driver) != "wayland")
+    if (!(asked && *asked) && driver && !is_display_driver(driver))
       fail("cannot open the display", "no X11 or Wayland display answered");
     const int scale = initial_scale();
-    window_ = sdl_.SDL_CreateWindow(window_title().c_str(), SDL_WINDOWPOS_CENTERED,
+    window_ = sdl_.SDL_CreateWindow(program_name().c_str(), SDL_WINDOWPOS_CENTERED,
                                     SDL_WINDOWPOS_CENTERED, Screen::width * scale,
                                     shape_height_ * scale, SDL_WINDOW_RESIZABLE);
     if (!window_) fail("cannot open the window");
@@ -216,7 +218,7 @@ class WindowDevice final : public Device {
   // In the window's title, behind the program's name.
   void notify(std::string_view text) override {
     if (!window_) return;
-    sdl_.SDL_SetWindowTitle(window_, (window_title() + ": " + std::string(text)).c_str());
+    sdl_.SDL_SetWindowTitle(window_, (program_name() + ": " + std::string(text)).c_str());
     notice_.show(Clock::now());
   }
 
@@ -240,7 +242,7 @@ class WindowDevice final : public Device {
  private:
   void end_notice_when_due() {
     if (notice_.over(Clock::now()) && window_)
-      sdl_.SDL_SetWindowTitle(window_, window_title().c_str());
+      sdl_.SDL_SetWindowTitle(window_, program_name().c_str());
   }
 
   [[noreturn]] void fail(const std::string& what, const std::string& why = {}) {
@@ -581,7 +583,9 @@ class WindowDevice final : public Device {
 bool window_available() { return true; }
 
 std::unique_ptr<Device> make_window_device(WindowOptions options) {
-  return std::make_unique<WindowDevice>(std::move(options));
+  auto device = std::make_unique<WindowDevice>(std::move(options));
+  leave_own_console();
+  return device;
 }
 
 }  // namespace con
