@@ -10,6 +10,7 @@
 #include "console/input_file.h"
 #include "console/screen.h"
 #include "console/single.h"
+#include "console/utf8_path.h"
 
 namespace detector {
 namespace {
@@ -41,7 +42,7 @@ std::string not_found_detail(const std::vector<std::filesystem::path>& places) {
   for (std::size_t i = 0; i < places.size(); ++i) {
     std::error_code ec;
     const std::filesystem::path shown = std::filesystem::absolute(places[i], ec);
-    text += (i ? ", " : "") + (ec ? places[i] : shown).string();
+    text += (i ? ", " : "") + con::utf8_from_path(ec ? places[i] : shown);
   }
   return text;
 }

@@ -1,8 +1,8 @@
 // linklab: the laboratory work on the typical dynamic links of automatic control systems.
 #include <cstdio>
-#include <cstdlib>
 
 #include "admission_test.h"
+#include "console/devices/program_environment.h"
 #include "console/devices/run.h"
 #include "main_menu.h"
 
@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
       .environment = environment,
       .exit_statuses = exit_statuses,
   };
-  const auto instructor = linklab::instructor_name_setting(std::getenv("LINKLAB_INSTRUCTOR_NAME"));
+  const auto setting = con::environment_text("LINKLAB_INSTRUCTOR_NAME");
+  const auto instructor = linklab::instructor_name_setting(setting ? setting->c_str() : nullptr);
   if (!instructor.notice.empty()) std::fprintf(stderr, "%s\n", instructor.notice.c_str());
   return con::run_program(argc, argv, info, [&](con::Console& console) {
     const linklab::Admission admission = linklab::admission_test(console, instructor.name);
