@@ -1,0 +1,70 @@
+; The Windows installer of the lab suite: the programs under Program Files, a Start-menu folder
+; with each program in its window, starting in the user's Documents folder (where profile writes
+; rezalt1), and an uninstaller that takes away all it put there.
+; makensis -DSTAGE=<folder with the files> -DVERSION=<x.y> -DOUTFILE=<installer.exe> lab-suite.nsi
+Unicode true
+Target amd64-unicode
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+!include "x64.nsh"
+
+!define NAME "Lab suite"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\lab-suite"
+
+Name "${NAME} ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$PROGRAMFILES64\${NAME}"
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
+ShowInstDetails show
+
+Page directory
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+; A shortcut in the Start-menu folder: PROGRAM in its window, starting in Documents. The working
+; folder is kept as %USERPROFILE%\Documents, so it is each user's own, not the installer's.
+!macro LAB_SHORTCUT PROGRAM DESCRIPTION
+  StrCpy $OUTDIR "%USERPROFILE%\Documents"
+  CreateShortcut "$SMPROGRAMS\${NAME}\${PROGRAM}.lnk" "$INSTDIR\${PROGRAM}.exe" "--window" \
+    "$INSTDIR\${PROGRAM}.exe" 0 SW_SHOWNORMAL "" "${DESCRIPTION}"
+!macroend
+
+Section "Programs"
+  SetShellVarContext all
+  SetRegView 64
+  SetOutPath "$INSTDIR"
+  File /r "${STAGE}/*"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  CreateDirectory "$SMPROGRAMS\${NAME}"
+  !insertmacro LAB_SHORTCUT linklab "Control links laboratory"
+  !insertmacro LAB_SHORTCUT detector "Frequency detector calculation"
+  !insertmacro LAB_SHORTCUT profile "Track profile straightening"
+  SetOutPath "$INSTDIR"
+  CreateShortcut "$SMPROGRAMS\${NAME}\Uninstall.lnk" "$INSTDIR\uninstall.exe"
+
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${NAME}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+; Only the files the installer wrote are removed, never the folder's other contents (a user's
+; rezalt1 lives in Documents, not here).
+Section "Uninstall"
+  SetShellVarContext all
+  SetRegView 64
+  !include "${FILE_LIST}"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  Delete "$SMPROGRAMS\${NAME}\linklab.lnk"
+  Delete "$SMPROGRAMS\${NAME}\detector.lnk"
+  Delete "$SMPROGRAMS\${NAME}\profile.lnk"
+  Delete "$SMPROGRAMS\${NAME}\Uninstall.lnk"
+  RMDir "$SMPROGRAMS\${NAME}"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd
