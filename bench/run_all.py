@@ -569,6 +569,8 @@ def main():
     parser.add_argument("--idle", type=float, default=10.0, help="seconds of idle CPU")
     parser.add_argument("--no-build", action="store_true", help="use the build as it is")
     parser.add_argument("--no-web", action="store_true", help="leave out the web pages")
+    parser.add_argument("--windows", type=Path, help="the Windows build (./lab windows) to "
+                        "measure too")
     options = parser.parse_args()
     if not options.no_build:
         build(options.build)
@@ -590,6 +592,11 @@ def main():
         function_rows = functions(suite)
         web_sections = None if options.no_web else web_pages(options.build, options.runs,
                                                               options.idle)
+        windows = []
+        if options.windows:
+            from windows_bench import windows_rows
+            windows = windows_rows(options.windows.resolve(), suite.build, options.runs,
+                                   suite.work)
     finally:
         xvfb.close()
         shutil.rmtree(suite.work, ignore_errors=True)
@@ -603,6 +610,7 @@ def main():
         ("headless whole runs (instructions: callgrind)", run_rows),
         ("window drawing", window_rows),
         ("functions (Google Benchmark, CPU time)", function_rows),
+        ("Windows download (under wine)", windows),
     ] + (web_sections or []))
     if not xvfb.display:
         print("\n(no Xvfb: the window rows are missing)")
