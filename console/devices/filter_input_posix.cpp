@@ -5,7 +5,7 @@
 
 #include "filter_input.h"
 #include "signal_pipe.h"
-#include "signals.h"
+#include "signals_posix.h"
 
 namespace con {
 

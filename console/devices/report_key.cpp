@@ -42,8 +42,8 @@ std::optional<Key> ReportKeyDevice::hold_final_screen(const Screen& screen) {
 
 void ReportKeyDevice::save(const Screen& shown) {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  // The program reads the clock on one thread: localtime's shared result is safe.
+  const std::tm local = *std::localtime(&now);
   const SavedReport saved = save_report(folder_, program_, shown, local);
   if (!saved.files.empty()) inner_->offer(saved.files);
   std::string list;

@@ -1,5 +1,3 @@
-#include "signals.h"
-
 #include <poll.h>
 
 #include <memory>
@@ -7,6 +5,7 @@
 
 #include "../errors.h"
 #include "signal_pipe.h"
+#include "signals_posix.h"
 
 namespace con {
 namespace {

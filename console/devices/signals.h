@@ -11,26 +11,15 @@
 // - SIGXFSZ is ignored, so a file-size limit is a failed write like a full disk.
 // A signal that was ignored when the program started (nohup, a background job) stays ignored.
 // On Windows the console's control events take the signals' place (signals_windows.cpp,
-// windows_control.h).
-#include <signal.h>
-
+// windows_control.h); what only POSIX has is in signals_posix.h.
 #include <chrono>
 
 namespace con {
 
 // Installs the handlers once (idempotent).
 void install_termination_handlers();
-// A descriptor that becomes readable when a termination signal arrives (-1 before install);
-// POSIX only.
-int termination_fd();
 // Throws ProgramExit(128 + signal) when a termination signal has arrived.
 void check_termination();
-// The termination signals, to hold back while something must not be cut in two.
-sigset_t termination_signals();
-
-// `restore` runs in the handler of a fault before the signal takes its former action; it must
-// be async-signal-safe and may run more than once. Null: nothing to restore.
-void set_fault_restore(void (*restore)());
 // Sleeps for `time`, or less when the run is to end meanwhile.
 void wait_unless_ended(std::chrono::milliseconds time);
 

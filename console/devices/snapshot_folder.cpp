@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "program_environment.h"
+
 namespace con {
 namespace {
 
@@ -76,7 +78,7 @@ SnapshotFolder::SnapshotFolder(fs::path dir) : dir_(std::move(dir)) {
 
   // Writing the marker is the test that snapshots can be written here at all.
   const fs::path marker_path = dir_ / marker;
-  std::FILE* fp = std::fopen(marker_path.c_str(), "wb");
+  std::FILE* fp = open_file(marker_path, "wb");
   if (!fp) refuse_writing(dir_, errno);
   const bool written = std::fputs(kMarkerText, fp) >= 0;
   if (!(std::fclose(fp) == 0 && written)) refuse_writing(dir_, errno);

@@ -20,11 +20,12 @@
 #include "day_clock.h"
 #include "key_buffer.h"
 #include "signal_pipe.h"
-#include "signals.h"
+#include "signals_posix.h"
 #include "terminal_caps.h"
 #include "terminal_colours.h"
 #include "terminal_frame.h"
 #include "terminal_keys.h"
+#include "terminal_probe.h"
 #include "terminal_restore.h"
 #include "title_notice.h"
 
@@ -43,14 +44,6 @@ constexpr auto kImageInterval = std::chrono::milliseconds(200);
 constexpr auto kProbeTimeout = std::chrono::milliseconds(200);
 // The id of the kitty image that shows the graphics screen.
 constexpr unsigned kImageId = 866;
-
-// What a terminal smaller than the screen shows instead, in Russian and English: the size
-// needed and the size it has.
-std::vector<std::string> small_terminal_notice(int cols, int rows) {
-  const std::string found = std::to_string(cols) + "×" + std::to_string(rows);
-  return {"Окно меньше 80×25 — увеличьте его (сейчас " + found + ")",
-          "The terminal is smaller than 80×25 — please make it larger (now " + found + ")"};
-}
 
 // Keys are read raw: no echo, no line editing, Ctrl+C, Ctrl+Z and Ctrl+S as bytes.
 termios raw_mode(termios t) {

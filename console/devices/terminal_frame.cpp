@@ -88,16 +88,19 @@ std::string FrameWriter::update(const TextPicture& picture) {
   return out;
 }
 
-std::string small_terminal_frame(const FrameStrings& strings,
-                                 const std::vector<std::string>& notice, int cols, int rows) {
-  std::string out = strings.clear + strings.hide_cursor;
+std::vector<std::string> small_terminal_notice(int cols, int rows) {
+  const std::string found = std::to_string(cols) + "×" + std::to_string(rows);
+  return {"Окно меньше 80×25 — увеличьте его (сейчас " + found + ")",
+          "The terminal is smaller than 80×25 — please make it larger (now " + found + ")"};
+}
+
+std::vector<std::u32string> wrapped_notice(const std::vector<std::string>& notice, int cols,
+                                           int rows) {
+  std::vector<std::u32string> lines;
   // The last column stays free: a character there may leave the cursor wrapping.
   const std::size_t width = static_cast<std::size_t>(std::max(cols - 1, 1));
-  int row = 0;
   auto put_line = [&](const std::u32string& line) {
-    if (row >= rows) return;
-    out += strings.move(row++, 0);
-    for (char32_t c : line) append_utf8(out, c);
+    if (static_cast<int>(lines.size()) < rows) lines.push_back(line);
   };
   for (const std::string& text : notice) {
     std::u32string line, word;
@@ -123,6 +126,17 @@ std::string small_terminal_frame(const FrameStrings& strings,
     }
     place_word();
     if (!line.empty()) put_line(line);
+  }
+  return lines;
+}
+
+std::string small_terminal_frame(const FrameStrings& strings,
+                                 const std::vector<std::string>& notice, int cols, int rows) {
+  std::string out = strings.clear + strings.hide_cursor;
+  int row = 0;
+  for (const std::u32string& line : wrapped_notice(notice, cols, rows)) {
+    out += strings.move(row++, 0);
+    for (char32_t c : line) append_utf8(out, c);
   }
   return out;
 }

@@ -61,9 +61,15 @@ class FrameWriter {
   int cursor_colour_ = -1;  // the colour the terminal's cursor was set to, -1 its own
 };
 
-// The frame shown instead of the screen while the terminal is smaller than 80 x 25: the lines
-// of `notice` from the top row on, each wrapped at blanks to the terminal's `cols`, as many
-// rows as the terminal's `rows` hold.
+// What a terminal smaller than the screen shows instead, in Russian and English: the size
+// needed and the size it has (`cols` x `rows`).
+std::vector<std::string> small_terminal_notice(int cols, int rows);
+// The lines of `notice`, each wrapped at blanks to the terminal's `cols` less one, as many as
+// the terminal's `rows` hold.
+std::vector<std::u32string> wrapped_notice(const std::vector<std::string>& notice, int cols,
+                                           int rows);
+// The frame shown instead of the screen while the terminal is smaller than 80 x 25: the
+// wrapped notice from the top row on.
 std::string small_terminal_frame(const FrameStrings& strings,
                                  const std::vector<std::string>& notice, int cols, int rows);
 

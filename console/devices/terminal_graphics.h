@@ -52,11 +52,6 @@ ProbeReplies read_probe_replies(std::string_view bytes);
 // Kitty when it answered OK before DA1, else sixel when DA1 lists it, else braille.
 GraphicsMethod probed_method(const ProbeReplies& replies);
 
-// Writes `probe` to `out_fd` and reads the replies from `in_fd` (a terminal in raw mode) until
-// the DA1 reply or until `timeout` has passed, whichever is first.
-ProbeReplies ask_terminal(int in_fd, int out_fd, std::string_view probe,
-                          std::chrono::milliseconds timeout);
-
 // --- where the picture goes ---
 
 // A character cell in pixels; 0 when not known.

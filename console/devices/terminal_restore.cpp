@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "signals.h"
+#include "signals_posix.h"
 #include "terminal_device.h"
 
 namespace con {

@@ -21,6 +21,7 @@
 #include "terminal_device.h"
 #include "terminal_frame.h"
 #include "terminal_graphics.h"
+#include "title_notice.h"
 #include "windows_console_keys.h"
 #include "windows_control.h"
 
@@ -28,9 +29,6 @@ namespace con {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// What a console smaller than the screen shows instead.
-constexpr std::string_view small_terminal_notice = "Окно меньше 80×25 — увеличьте его";
 
 // What the console had before the run, for the normal end and for a crash.
 struct SavedConsole {
@@ -40,6 +38,13 @@ struct SavedConsole {
   volatile LONG taken = 0;
 };
 SavedConsole saved;
+
+// The console window's title, to put back after a notice.
+std::wstring console_title() {
+  wchar_t title[1024] = L"";
+  GetConsoleTitleW(title, 1024);
+  return title;
+}
 
 // Idempotent: only the first call after taking the console gives it back.
 void give_back_console() {
@@ -109,8 +114,12 @@ WORD console_attribute(std::uint8_t attr, bool blink_hidden) {
 
 class WindowsConsoleDevice final : public Device {
  public:
-  explicit WindowsConsoleDevice(const TerminalOptions& options)
-      : keys_(options.typed_ahead), clock_(options.clock_start, DayClock::Flow::real) {
+  explicit WindowsConsoleDevice(TerminalOptions options)
+      : keys_(std::move(options.typed_ahead)),
+        clock_(options.clock_start, DayClock::Flow::real),
+        // The console has no image protocol: the drawing is braille, or blocks when asked.
+        drawing_(options.graphics == GraphicsMethod::blocks ? GraphicsMethod::blocks
+                                                            : GraphicsMethod::braille) {
     install_termination_handlers();
     take_interrupts_as_keys(true);
     take_console();
@@ -119,6 +128,7 @@ class WindowsConsoleDevice final : public Device {
   }
 
   ~WindowsConsoleDevice() override {
+    if (notice_.end()) SetConsoleTitleW(saved_title_.c_str());
     give_back_console();
     take_interrupts_as_keys(false);
     // What the program showed last stays readable on the console's own screen.
@@ -134,7 +144,8 @@ class WindowsConsoleDevice final : public Device {
   void present(const Screen& screen, bool wait_point) override {
     if (wait_point) check_termination();
     picture_ = TextPicture::of(screen);
-    if (screen.graphics()) braille_.draw(screen, picture_);
+    if (notice_.over(Clock::now())) SetConsoleTitleW(saved_title_.c_str());
+    if (screen.graphics()) drawing_.draw(screen, picture_);
     have_picture_ = true;
     read_input();
     show();
@@ -151,6 +162,25 @@ class WindowsConsoleDevice final : public Device {
   void play(const std::vector<Note>& notes) override { wait(speaker_.start(notes), false); }
 
   double seconds_since_midnight() override { return clock_.seconds_since_midnight(); }
+
+  bool take_break() override {
+    if (take_interrupt()) keys_.type(key_break);
+    return keys_.take_break();
+  }
+
+  // In the console window's title for two seconds; the title before it comes back after.
+  void notify(std::string_view text) override {
+    std::string shown;
+    for (char c : text)
+      if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) shown += c;
+    SetConsoleTitleW(to_wide(shown).c_str());
+    notice_.show(Clock::now());
+  }
+
+  bool leaves_screen_beside_stderr() const override {
+    DWORD mode = 0;
+    return have_picture_ && GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
+  }
 
  private:
   static std::wstring to_wide(std::string_view utf8) {
@@ -222,18 +252,28 @@ class WindowsConsoleDevice final : public Device {
     SetConsoleCursorInfo(saved.screen, &cursor);
   }
 
+  // The notice on a blank console, the size needed and found in Russian and English.
   void show_notice() {
-    std::array<CHAR_INFO, Screen::cols> line{};
-    std::size_t pos = 0;
-    for (auto& cell : line) {
-      const char32_t c =
-          pos < small_terminal_notice.size() ? next_utf8(small_terminal_notice, pos) : U' ';
-      cell.Char.UnicodeChar = static_cast<wchar_t>(c);
+    const int width = std::clamp(cols_, 1, Screen::cols);
+    const int height = std::clamp(rows_, 1, Screen::rows);
+    std::vector<CHAR_INFO> cells(static_cast<std::size_t>(width * height));
+    for (auto& cell : cells) {
+      cell.Char.UnicodeChar = L' ';
       cell.Attributes = 0x07;
     }
-    const SHORT width = static_cast<SHORT>(std::clamp(cols_, 1, Screen::cols));
-    SMALL_RECT rect{0, 0, static_cast<SHORT>(width - 1), 0};
-    WriteConsoleOutputW(saved.screen, line.data(), COORD{width, 1}, COORD{0, 0}, &rect);
+    const auto lines = wrapped_notice(small_terminal_notice(cols_, rows_), width, height);
+    for (std::size_t row = 0; row < lines.size(); ++row)
+      for (std::size_t col = 0; col < lines[row].size(); ++col) {
+        const char32_t c = lines[row][col];
+        cells[row * static_cast<std::size_t>(width) + col].Char.UnicodeChar =
+            c < 0x10000 ? static_cast<wchar_t>(c) : L'?';
+      }
+    SMALL_RECT rect{0, 0, static_cast<SHORT>(width - 1), static_cast<SHORT>(height - 1)};
+    WriteConsoleOutputW(saved.screen, cells.data(),
+                        COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)}, COORD{0, 0},
+                        &rect);
+    CONSOLE_CURSOR_INFO cursor{1, FALSE};
+    SetConsoleCursorInfo(saved.screen, &cursor);
   }
 
   // Blinking text is hidden for half of each period, as on the PC (about 1.9 Hz).
@@ -249,23 +289,27 @@ class WindowsConsoleDevice final : public Device {
   }
 
   // Waits for keys (or only lets time pass, keeping the keys typed meanwhile) until `deadline`,
-  // turning the blinking text at its pace.
+  // turning the blinking text at its pace. A Ctrl+Break ends any wait at once.
   std::optional<Key> wait(std::optional<Clock::time_point> deadline, bool for_key) {
+    if (keys_.program_waits(for_key) > 0) ring_bell();
     bool waited = false;
     for (;;) {
       check_termination();
       if (take_interrupt()) keys_.type(key_break);
+      if (keys_.break_pending()) return for_key ? keys_.take() : std::nullopt;
       if (for_key && !keys_.empty()) return keys_.take();
       const auto now = Clock::now();
+      if (notice_.over(now)) SetConsoleTitleW(saved_title_.c_str());
       if (deadline && now >= *deadline && waited) return std::nullopt;
       std::optional<Clock::time_point> until = deadline;
+      auto sooner = [&](Clock::time_point t) {
+        if (!until || t < *until) until = t;
+      };
+      if (notice_.showing()) sooner(*notice_.until());
       const bool blinking = has_blinking() && !too_small_;
-      if (blinking) {
-        const auto turn =
-            now + kBlinkHalfPeriod -
-            (now - started_) % std::chrono::duration_cast<Clock::duration>(kBlinkHalfPeriod);
-        if (!until || turn < *until) until = turn;
-      }
+      if (blinking)
+        sooner(now + kBlinkHalfPeriod -
+               (now - started_) % std::chrono::duration_cast<Clock::duration>(kBlinkHalfPeriod));
       DWORD timeout = INFINITE;
       if (until) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - now).count();
@@ -298,7 +342,9 @@ class WindowsConsoleDevice final : public Device {
                                       .unicode = static_cast<char16_t>(k.uChar.UnicodeChar),
                                       .control_state = k.dwControlKeyState});
         if (!key) continue;
-        for (WORD r = 0; r < std::max<WORD>(k.wRepeatCount, 1); ++r) keys_.type(*key);
+        bool dropped = false;
+        for (WORD r = 0; r < std::max<WORD>(k.wRepeatCount, 1); ++r) dropped |= !keys_.type(*key);
+        if (dropped) ring_bell();
       }
       if (resized) {
         query_size();
@@ -307,13 +353,21 @@ class WindowsConsoleDevice final : public Device {
     }
   }
 
+  // Keys the buffer had no room for: the PC beeps for each; one bell of the console says it.
+  void ring_bell() {
+    DWORD written = 0;
+    WriteConsoleW(saved.screen, L"\a", 1, &written, nullptr);
+  }
+
   static constexpr std::chrono::milliseconds kBlinkHalfPeriod{267};
 
   KeyBuffer keys_;
   DayClock clock_;
   TextPicture picture_;
   bool have_picture_ = false;
-  BrailleCells braille_;
+  DrawingCells drawing_;
+  TitleNotice notice_;
+  std::wstring saved_title_ = console_title();
   std::array<std::array<CHAR_INFO, Screen::cols>, Screen::rows> shown_{};
   bool shown_valid_ = false;
   int rows_ = Screen::rows, cols_ = Screen::cols;
@@ -324,7 +378,7 @@ class WindowsConsoleDevice final : public Device {
 
 }  // namespace
 
-std::unique_ptr<Device> make_terminal_device(const TerminalOptions& options) {
+std::unique_ptr<Device> make_terminal_device(TerminalOptions options) {
   saved.in = GetStdHandle(STD_INPUT_HANDLE);
   saved.out = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD out_mode = 0;
@@ -335,7 +389,7 @@ std::unique_ptr<Device> make_terminal_device(const TerminalOptions& options) {
                                 nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (saved.screen == INVALID_HANDLE_VALUE)
     throw ProgramExit(exit_usage, "the console gives no screen buffer of its own");
-  return std::make_unique<WindowsConsoleDevice>(options);
+  return std::make_unique<WindowsConsoleDevice>(std::move(options));
 }
 
 void emergency_terminal_restore() { give_back_console(); }

@@ -1,4 +1,4 @@
-// read_input_file on POSIX, through an InputStream.
+// read_input_file through an InputStream, on every system.
 #include <algorithm>
 
 #include "../input_file.h"

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "signals.h"
+#include "signals_posix.h"
 
 namespace con {
 

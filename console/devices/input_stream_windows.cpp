@@ -1,0 +1,60 @@
+// InputStream on Windows: the file opened by its wide name and read in binary mode. A pipe or
+// a device is read as it comes; the end of the run (a console control event) is seen between
+// reads.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "input_stream.h"
+#include "signals.h"
+
+namespace con {
+
+InputStream::InputStream(const std::filesystem::path& path) {
+  fd_ = ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  if (fd_ < 0) {
+    error_ = errno;
+    return;
+  }
+  struct _stat64 st {};
+  if (::_fstat64(fd_, &st) != 0) st.st_mode = 0;
+  regular_ = (st.st_mode & _S_IFMT) == _S_IFREG;
+  if ((st.st_mode & _S_IFMT) == _S_IFDIR) {
+    ::_close(fd_);
+    fd_ = -1;
+    error_ = EISDIR;
+  }
+}
+
+InputStream::InputStream(InputStream&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), regular_(other.regular_) {}
+
+InputStream& InputStream::operator=(InputStream&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::_close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    error_ = other.error_;
+    regular_ = other.regular_;
+  }
+  return *this;
+}
+
+InputStream::~InputStream() {
+  if (fd_ >= 0) ::_close(fd_);
+}
+
+bool InputStream::rewind() { return regular_ && ::_lseeki64(fd_, 0, SEEK_SET) == 0; }
+
+long InputStream::read(char* into, std::size_t size) {
+  check_termination();
+  constexpr std::size_t kMost = 1 << 20;  // _read takes an unsigned int
+  const int n = ::_read(fd_, into, static_cast<unsigned>(size < kMost ? size : kMost));
+  if (n >= 0) return n;
+  error_ = errno;
+  return -1;
+}
+
+}  // namespace con
