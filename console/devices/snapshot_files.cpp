@@ -2,13 +2,14 @@
 
 #ifdef LAB_LIBPNG
 #include <png.h>
+#else
+#include "stb_png.h"
 #endif
 
 #include <cstdio>
 #include <vector>
 
 #include "../cp866.h"
-#include "plain_png.h"
 #include "program_environment.h"
 
 namespace con {
@@ -117,7 +118,8 @@ bool write_indexed_png(const std::filesystem::path& file, const std::uint8_t* pi
   const bool encoded = encode_png(fp, pixels, width, height);
   return std::fclose(fp) == 0 && encoded;
 #else
-  return write_file(file, plain_png(pixels, width, height));
+  const std::string bytes = stb_png(pixels, width, height);
+  return !bytes.empty() && write_file(file, bytes);
 #endif
 }
 

@@ -1,6 +1,7 @@
 // The graphics screen's encoders (braille cells, sixel, kitty) checked by decoding what they
 // write, and the probe's reading of what a terminal answers.
 #include "console/devices/terminal_graphics.h"
+#include "console/devices/terminal_probe.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -96,7 +96,7 @@ class SameRuns(unittest.TestCase):
                 self.compare(name, program, args + flags, env, picture=program == "detector")
 
     def test_refused_command_lines_and_help_are_the_same(self):
-        for args in (["--help"], ["--bogus"], ["--keys=x", "--keys-file=y"], ["--keys={Nope}"],
+        for args in (["--help"], ["--bogus"], ["--keys=x", "--keys-file=y"], ["--display=none", "--keys={Nope}"],
                      ["--display=none", "--keys=ё№{Esc}", "--clock=-1"]):
             with self.subTest(args):
                 self.compare(" ".join(args), "linklab", args)
