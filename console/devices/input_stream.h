@@ -25,6 +25,8 @@ class InputStream {
   long read(char* into, std::size_t size);
 
  private:
+  static void close_descriptor(int fd);  // one for each system
+
   int fd_ = -1;
   int error_ = 0;
   bool regular_ = false;

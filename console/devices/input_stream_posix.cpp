@@ -1,13 +1,11 @@
-#include "input_stream.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
+#include "input_stream.h"
 #include "signals_posix.h"
 
 namespace con {
@@ -37,22 +35,7 @@ InputStream::InputStream(const std::filesystem::path& path) {
   }
 }
 
-InputStream::InputStream(InputStream&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), regular_(other.regular_) {}
-
-InputStream& InputStream::operator=(InputStream&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    error_ = other.error_;
-    regular_ = other.regular_;
-  }
-  return *this;
-}
-
-InputStream::~InputStream() {
-  if (fd_ >= 0) ::close(fd_);
-}
+void InputStream::close_descriptor(int fd) { ::close(fd); }
 
 bool InputStream::rewind() { return regular_ && ::lseek(fd_, 0, SEEK_SET) == 0; }
 

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <utility>
 
 #include "input_stream.h"
 #include "signals.h"
@@ -29,22 +28,7 @@ InputStream::InputStream(const std::filesystem::path& path) {
   }
 }
 
-InputStream::InputStream(InputStream&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), error_(other.error_), regular_(other.regular_) {}
-
-InputStream& InputStream::operator=(InputStream&& other) noexcept {
-  if (this != &other) {
-    if (fd_ >= 0) ::_close(fd_);
-    fd_ = std::exchange(other.fd_, -1);
-    error_ = other.error_;
-    regular_ = other.regular_;
-  }
-  return *this;
-}
-
-InputStream::~InputStream() {
-  if (fd_ >= 0) ::_close(fd_);
-}
+void InputStream::close_descriptor(int fd) { ::_close(fd); }
 
 bool InputStream::rewind() { return regular_ && ::_lseeki64(fd_, 0, SEEK_SET) == 0; }
 
