@@ -45,9 +45,23 @@ std::string front_end_keys(std::string_view name) {
          "window, F11 or Alt+Enter switches full screen.";
 }
 
+// What the system adds: where a window can open, and how a run is ended from outside.
+#ifdef _WIN32
+constexpr std::span<const HelpEntry> common_environment{};
+constexpr HelpEntry ended_from_outside{
+    "129, 130, 143",
+    "the console window was closed (129), Ctrl+C or Ctrl+Break came to a run without the "
+    "console front end (130), the user logged off or Windows shut down (143); files are closed "
+    "and the console restored first"};
+#else
 constexpr HelpEntry common_environment[] = {
     {"DISPLAY, WAYLAND_DISPLAY", "without a terminal, a window opens when one is set"},
 };
+constexpr HelpEntry ended_from_outside{
+    "128+N",
+    "ended by signal N (SIGTERM, SIGHUP, SIGINT, SIGPIPE and every other whose default ends a "
+    "process; SIGXFSZ is ignored); files are closed and the terminal restored first"};
+#endif
 
 // The columns a UTF-8 text takes: one per character.
 std::size_t columns(std::string_view utf8) {
@@ -126,9 +140,7 @@ std::string help_text(const ProgramInfo& info) {
                                 : HelpEntry{"124", "the keys of --keys ran out in a headless run"};
   const HelpEntry contract[] = {
       ran_out,
-      {"128+N",
-       "ended by signal N (SIGTERM, SIGHUP, SIGINT, SIGPIPE and every other whose default ends "
-       "a process; SIGXFSZ is ignored); files are closed and the terminal restored first"},
+      ended_from_outside,
       {"255", "Ctrl+C (Ctrl+Break) was pressed, or the window was closed"},
       {"74",
        "snapshots, the --screen file or the dialogue on stdout could not all be written, in a "
