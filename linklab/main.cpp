@@ -34,7 +34,10 @@ int main(int argc, char** argv) {
   };
   const auto setting = con::environment_text("LINKLAB_INSTRUCTOR_NAME");
   const auto instructor = linklab::instructor_name_setting(setting ? setting->c_str() : nullptr);
-  if (!instructor.notice.empty()) std::fprintf(stderr, "%s\n", instructor.notice.c_str());
+  if (!instructor.notice.empty()) {
+    std::fprintf(stderr, "%s\n", instructor.notice.c_str());
+    std::fflush(stderr);
+  }
   return con::run_program(argc, argv, info, [&](con::Console& console) {
     const linklab::Admission admission = linklab::admission_test(console, instructor.name);
     if (admission == linklab::Admission::refused) return;

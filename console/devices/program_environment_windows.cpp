@@ -4,6 +4,7 @@
 #include <io.h>
 #include <shellapi.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "../utf8_path.h"
@@ -14,6 +15,28 @@ namespace con {
 namespace {
 
 constexpr DWORD standard_handles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+
+// The console's output code page before the run: the run's messages are UTF-8, and the code page
+// is the console's, so it goes back at the end (a crash included) for the programs after it.
+std::atomic<UINT> former_output_code_page{0};
+LPTOP_LEVEL_EXCEPTION_FILTER former_crash_filter = nullptr;
+
+void restore_output_code_page() {
+  if (const UINT page = former_output_code_page.exchange(0)) SetConsoleOutputCP(page);
+}
+
+LONG WINAPI restore_on_crash(EXCEPTION_POINTERS* crash) {
+  restore_output_code_page();
+  return former_crash_filter ? former_crash_filter(crash) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+void use_utf8_output_code_page() {
+  const UINT page = GetConsoleOutputCP();
+  if (page == 0 || page == CP_UTF8 || !SetConsoleOutputCP(CP_UTF8)) return;
+  former_output_code_page = page;
+  std::atexit(restore_output_code_page);
+  former_crash_filter = SetUnhandledExceptionFilter(restore_on_crash);
+}
 
 }  // namespace
 
@@ -43,6 +66,12 @@ void prepare_standard_streams() {
     }
     _setmode(fd, _O_BINARY);
   }
+  if (is_interactive(1) || is_interactive(2)) use_utf8_output_code_page();
+  // Unbuffered, a stream on the console reaches it a byte at a time, and the console decodes
+  // each write alone: a UTF-8 character cut in two would show as two wrong ones. Messages and
+  // a filter's lines are flushed as they are written.
+  if (is_interactive(1)) std::setvbuf(stdout, nullptr, _IOFBF, 4096);
+  if (is_interactive(2)) std::setvbuf(stderr, nullptr, _IOFBF, 4096);
 }
 
 std::string program_name() {

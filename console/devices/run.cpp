@@ -114,6 +114,7 @@ void print_error(std::string_view name, std::string_view text) {
   std::string out;
   for (const std::string& line : lines_of(text)) out += std::string(name) + ": " + line + "\n";
   std::fputs(out.c_str(), stderr);
+  std::fflush(stderr);
 }
 
 void set_display(Options& o, const std::string& value) {
@@ -308,6 +309,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     print_error(info.name, e.message);
     std::fprintf(stderr, "Try '%.*s --help' for more information.\n",
                  static_cast<int>(info.name.size()), info.name.data());
+    std::fflush(stderr);
     return exit_usage;
   } catch (const SnapshotFolderRefused& e) {
     print_error(info.name, e.what());

@@ -53,9 +53,11 @@ void give_back_console() {
   SetConsoleMode(saved.in, saved.in_mode);
 }
 
-LONG WINAPI on_crash(EXCEPTION_POINTERS*) {
+LPTOP_LEVEL_EXCEPTION_FILTER former_crash_filter = nullptr;
+
+LONG WINAPI on_crash(EXCEPTION_POINTERS* crash) {
   give_back_console();
-  return EXCEPTION_CONTINUE_SEARCH;
+  return former_crash_filter ? former_crash_filter(crash) : EXCEPTION_CONTINUE_SEARCH;
 }
 
 void on_abort(int sig) {
@@ -94,7 +96,7 @@ void fit_to_pc_screen(HANDLE screen) {
 }
 
 void take_console() {
-  SetUnhandledExceptionFilter(on_crash);
+  former_crash_filter = SetUnhandledExceptionFilter(on_crash);
   std::signal(SIGABRT, on_abort);
   // Keys one by one without echo; Ctrl+C as a key; no mouse selection that would stop output.
   SetConsoleMode(saved.in, ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);

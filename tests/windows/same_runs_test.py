@@ -96,10 +96,24 @@ class SameRuns(unittest.TestCase):
                 self.compare(name, program, args + flags, env, picture=program == "detector")
 
     def test_refused_command_lines_and_help_are_the_same(self):
-        for args in (["--help"], ["--bogus"], ["--keys=x", "--keys-file=y"], ["--display=none", "--keys={Nope}"],
+        for args in (["--bogus"], ["--keys=x", "--keys-file=y"], ["--display=none", "--keys={Nope}"],
                      ["--display=none", "--keys=ё№{Esc}", "--clock=-1"]):
             with self.subTest(args):
                 self.compare(" ".join(args), "linklab", args)
+
+    def test_help_names_what_windows_has_instead_of_signals_and_displays(self):
+        runs = {system: lab.run(command + ["--help"], lab.fresh_folder(self, system))
+                for system, command in (("native", [str(lab.native_program("profile"))]),
+                                        ("windows", lab.wine() +
+                                         [str(lab.windows_program("profile"))]))}
+        native, windows = (runs[s].stdout.decode() for s in ("native", "windows"))
+        # profile's only environment is the display's, which Windows has no need of.
+        start, end = native.index("\nEnvironment:"), native.index("\nFiles:")
+        native = native[:start] + native[end:]
+        self.assertEqual(windows.split("Exit status:")[0], native.split("Exit status:")[0])
+        self.assertNotIn("DISPLAY", windows)
+        self.assertIn("129, 130, 143", windows)
+        self.assertEqual(windows.split("\n  255")[1], native.split("\n  255")[1])
 
     def test_detector_from_the_zip_finds_its_picture_beside_it(self):
         zips = sorted((lab.WINDOWS / "package").glob("*-windows.zip"))
