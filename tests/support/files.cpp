@@ -28,4 +28,12 @@ std::string read_file(const fs::path& file) {
   return s.str();
 }
 
+std::map<std::string, std::string> files_in(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), dir).string()] = read_file(entry.path());
+  return files;
+}
+
 }  // namespace e2e

@@ -1,6 +1,7 @@
 #pragma once
 // Files of the tests: a fresh folder for each test, files read whole.
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace e2e {
@@ -10,5 +11,8 @@ std::filesystem::path fresh_dir(const std::string& tag = "");
 
 // Contents of a file (binary), or empty when missing.
 std::string read_file(const std::filesystem::path& file);
+
+// Every file under `dir`, by its path relative to `dir` ("shots/0001.txt"), with its contents.
+std::map<std::string, std::string> files_in(const std::filesystem::path& dir);
 
 }  // namespace e2e

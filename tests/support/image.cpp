@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -77,6 +78,19 @@ Image scaled_nearest(const Image& source, int width, int height) {
       out.at(x, y) = source.at(static_cast<int>((x + 0.5) * source.width / width), from_y);
   }
   return out;
+}
+
+Image as_window_shows(const Image& source, int width, int height) {
+  const int f = std::max(1, std::min(width / source.width, height / source.height));
+  const int ox = (width - source.width * f) / 2, oy = (height - source.height * f) / 2;
+  Image img{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)};
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int sx = (x - ox) / f, sy = (y - oy) / f;
+      if (x >= ox && y >= oy && sx < source.width && sy < source.height)
+        img.rgb[static_cast<std::size_t>(y) * width + x] = source.rgb[sy * source.width + sx];
+    }
+  return img;
 }
 
 std::optional<Image> read_ppm(const std::string& bytes) {

@@ -32,6 +32,9 @@ Image snapshot_png(const std::filesystem::path& base);
 Image snapshot_picture(const std::filesystem::path& base);
 // `source` scaled to width x height, each pixel the one of `source` under its centre.
 Image scaled_nearest(const Image& source, int width, int height);
+// The picture a window of width x height shows of `source`: scaled by the largest whole factor
+// that fits, centred on black.
+Image as_window_shows(const Image& source, int width, int height);
 // A binary PPM (P6, 8 bits) as ImageMagick writes it; none when it is not one.
 std::optional<Image> read_ppm(const std::string& bytes);
 

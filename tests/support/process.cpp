@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace e2e {
 namespace fs = std::filesystem;
@@ -53,7 +55,57 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return p;
 }
 
+// An unnamed file in the temp directory, gone once closed.
+int unnamed_file() {
+  const int fd = open(fs::temp_directory_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("no temporary file");
+  return fd;
+}
+
+std::string contents(int fd) {
+  std::string text;
+  char buf[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = pread(fd, buf, sizeof buf, at);
+    if (n <= 0) return text;
+    text.append(buf, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
+// Waits for `pid` to end, killing it once `deadline` has passed; its wait status.
+int wait_until(pid_t pid, std::chrono::steady_clock::time_point deadline, bool& timed_out) {
+  const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (pidfd >= 0) {
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            deadline - std::chrono::steady_clock::now())
+                            .count();
+      pollfd p{pidfd, POLLIN, 0};
+      if (left <= 0) {
+        kill(pid, SIGKILL);
+        timed_out = true;
+        break;
+      }
+      if (poll(&p, 1, static_cast<int>(left)) > 0) break;
+    }
+    close(pidfd);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
 }  // namespace
+
+bool poll_until(const std::function<bool()>& check, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    if (check()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
 
 Run run(const std::string& program, const std::vector<std::string>& args,
         const RunOptions& options) {
@@ -73,12 +125,18 @@ Run run(const std::string& program, const std::vector<std::string>& args,
       pipe2(in_pipe, O_CLOEXEC) != 0)
     throw std::runtime_error("pipe failed");
   const int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const int out_file = options.output_in_files ? unnamed_file() : -1;
+  const int err_file = options.output_in_files ? unnamed_file() : -1;
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    dup2(options.stdin_text ? in_pipe[0] : null_fd, 0);
-    dup2(out_pipe[1], 1);
-    dup2(err_pipe[1], 2);
+    // A FIFO given as stdin is opened here: the open waits for its writer.
+    const int in_fd = options.stdin_file.empty() ? (options.stdin_text ? in_pipe[0] : null_fd)
+                                                 : open(options.stdin_file.c_str(), O_RDONLY);
+    if (in_fd < 0) _exit(126);
+    dup2(in_fd, 0);
+    dup2(options.output_in_files ? out_file : out_pipe[1], 1);
+    dup2(options.output_in_files ? err_file : err_pipe[1], 2);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
@@ -97,7 +155,8 @@ Run run(const std::string& program, const std::vector<std::string>& args,
   Run result;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   bool out_open = true, err_open = true, in_open = written < input.size();
-  while (out_open || err_open) {
+  // With the output in files only the input is left to write here.
+  while (out_open || err_open || (options.output_in_files && in_open)) {
     std::vector<pollfd> fds;
     if (out_open) fds.push_back({out_pipe[0], POLLIN, 0});
     if (err_open) fds.push_back({err_pipe[0], POLLIN, 0});
@@ -134,8 +193,13 @@ Run run(const std::string& program, const std::vector<std::string>& args,
   if (in_open) close(in_pipe[1]);
   close(out_pipe[0]);
   close(err_pipe[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const int status = wait_until(pid, deadline, result.timed_out);
+  if (options.output_in_files) {
+    result.out = contents(out_file);
+    result.err = contents(err_file);
+    close(out_file);
+    close(err_file);
+  }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }

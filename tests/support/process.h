@@ -3,6 +3,7 @@
 // read what it left behind; tools found on the PATH.
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -23,10 +24,15 @@ struct Run {
 struct RunOptions {
   std::filesystem::path cwd;              // working directory (empty: current)
   std::optional<std::string> stdin_text;  // text on stdin (default: /dev/null)
+  std::filesystem::path stdin_file;       // or this file (a FIFO too) on stdin
   std::vector<std::string> env;           // extra "NAME=value" entries; "NAME" alone removes it
   int timeout_seconds = 60;               // killed after this
   std::function<void(pid_t)> started;     // told the process id once it runs
   bool native = false;                    // the program itself, even with LAB_WASM_PROGRAMS
+  // stdout and stderr go to unnamed files, read once the program has ended, instead of pipes:
+  // for programs whose helpers outlive them holding what they were given (wine's own
+  // processes), which would keep a pipe open long after the program.
+  bool output_in_files = false;
 };
 
 // Starts `program`. With LAB_WASM_PROGRAMS set to a folder of the WebAssembly build's programs
@@ -39,6 +45,9 @@ bool wasm_programs();
 // The command line that starts `program` as run() starts it: the program itself, or Node and
 // the program's WebAssembly build.
 std::vector<std::string> program_command(const std::string& program);
+
+// Waits until `check` holds, testing it every 50 ms; false when `limit` passed first.
+bool poll_until(const std::function<bool()>& check, std::chrono::milliseconds limit);
 
 // The full path of an executable found on the PATH, or empty.
 std::string find_program(const std::string& name);

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "process.h"
 
@@ -21,14 +20,8 @@ std::string trimmed(std::string s) {
   return s;
 }
 
-template <typename Check>
-bool poll_until(Check check, std::chrono::seconds limit = 10s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    if (check()) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
+bool poll_until(const std::function<bool()>& check, std::chrono::milliseconds limit = 10s) {
+  return e2e::poll_until(check, limit);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "support/headless_run.h"
 #include "support/image.h"
 #include "support/requirements.h"
+#include "support/xserver.h"
 
 namespace window_test {
 
@@ -33,65 +34,10 @@ inline const std::string demo = DEMO_BIN;
 inline const std::string close_window = CLOSE_WINDOW_BIN;
 inline const std::string wait_window = WAIT_WINDOW_BIN;
 
-// An X server of our own for the tests of this suite, on a free display number it picks
-// itself (-displayfd), whatever other servers hold, with a screen of the given size
-// ("1280x1024x24").
-class Xserver {
- public:
-  // Empty when the server runs, else why it does not.
-  std::string start(const std::string& screen) {
-    const std::string xvfb = e2e::find_program("Xvfb");
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return "no pipe for Xvfb";
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int fd = dup(fds[1]);  // without close-on-exec
-      const std::string number = std::to_string(fd);
-      execl(xvfb.c_str(), "Xvfb", "-displayfd", number.c_str(), "-screen", "0", screen.c_str(),
-            "-nolisten", "tcp", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) {
-      stop();
-      return "Xvfb ended without a display";
-    }
-    display_ = ":" + number;
-    return {};
-  }
-  void stop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
 using e2e::snapshot_picture;
+using e2e::Xserver;
 
-// The window's picture: `source` scaled by the largest whole factor that fits, centred on black.
-inline Image as_window_shows(const Image& source, int width, int height) {
-  const int f = std::max(1, std::min(width / source.width, height / source.height));
-  const int ox = (width - source.width * f) / 2, oy = (height - source.height * f) / 2;
-  Image img{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0)};
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const int sx = (x - ox) / f, sy = (y - oy) / f;
-      if (x >= ox && y >= oy && sx < source.width && sy < source.height)
-        img.rgb[static_cast<std::size_t>(y) * width + x] = source.rgb[sy * source.width + sx];
-    }
-  return img;
-}
+using e2e::as_window_shows;
 
 class Window : public ::testing::Test {
  protected:

@@ -1,0 +1,142 @@
+// The Windows console front end, run under wine in tmux as a student meets it, shows what the
+// native terminal front end shows in tmux for the same keys: the admission with a name typed in
+// Cyrillic, the menu, a plot in braille; Ctrl+C ends both with 255 and gives the terminal back.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "support/files.h"
+#include "support/process.h"
+#include "support/requirements.h"
+#include "support/tmux_session.h"
+#include "support/wine.h"
+#include "windows_build.h"
+
+namespace windows_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string quoted(const std::vector<std::string>& words) {
+  std::string line;
+  for (const auto& w : words) {
+    std::string q = "'";
+    for (char c : w) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    line += (line.empty() ? "" : " ") + q + "'";
+  }
+  return line;
+}
+
+// Characters of the braille block (U+2801-U+28FF) in UTF-8 text.
+int braille_count(const std::string& text) {
+  int count = 0;
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    const auto b0 = static_cast<unsigned char>(text[i]),
+               b1 = static_cast<unsigned char>(text[i + 1]),
+               b2 = static_cast<unsigned char>(text[i + 2]);
+    if (b0 == 0xE2 && b1 >= 0xA0 && b1 <= 0xA3 && !(b1 == 0xA0 && b2 == 0x80)) ++count;
+  }
+  return count;
+}
+
+class WindowsConsoleTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LAB_REQUIRE(tmux::available(), tmux::missing);
+    LAB_REQUIRE(wine::available(), wine::missing);
+  }
+
+  // The program natively and under wine, each in a tmux session of its own, in fresh folders.
+  void start(const std::string& program, const std::vector<std::string>& flags,
+             const std::string& env = "") {
+    native_dir_ = e2e::fresh_dir("-native");
+    windows_dir_ = e2e::fresh_dir("-windows");
+    std::vector<std::string> native_command = {native_program(program)};
+    native_command.insert(native_command.end(), flags.begin(), flags.end());
+    // Under wine Ctrl+C comes as the terminal's SIGINT, to the whole foreground group: the
+    // wrapping shell catches it and waits for the program, as a student's interactive shell does.
+    const std::string around = "trap : INT; env -u DISPLAY LANG=C.UTF-8 " + env + " ";
+    native_ = std::make_unique<tmux::Session>(around + quoted(native_command) + " 2>err.txt",
+                                              native_dir_);
+    windows_ = std::make_unique<tmux::Session>(
+        around + quoted(wine::command(prefix, windows_program(program), flags)) + " 2>err.txt",
+        windows_dir_);
+  }
+
+  // Waits until both panes show the same, something else than at the last step; returns it.
+  std::string same_screen(const std::string& what) {
+    std::string a, b;
+    const bool same = e2e::poll_until(
+        [&] {
+          a = native_->screen();
+          b = windows_->screen();
+          return a == b && a.find_first_not_of(" \n") != std::string::npos && a != last_;
+        },
+        30s);
+    EXPECT_TRUE(same) << what << ": the consoles differ\nnative:\n" << a << "\nwindows:\n" << b;
+    last_ = a;
+    return a;
+  }
+
+  void keys(const std::vector<std::string>& names) {
+    for (auto* s : {native_.get(), windows_.get()}) s->keys(names);
+  }
+  void text(const std::string& utf8) {
+    for (auto* s : {native_.get(), windows_.get()}) s->text(utf8);
+  }
+
+  // Ctrl+C ends both with 255 and the terminal's settings as they were before.
+  void expect_ctrl_c_ends_both() {
+    keys({"C-c"});
+    for (auto* s : {native_.get(), windows_.get()}) {
+      const char* which = s == native_.get() ? "native" : "windows";
+      EXPECT_EQ(s->exit_status(), 255) << which << "\n" << s->screen();
+      EXPECT_EQ(s->stty_after(), s->stty_before()) << which;
+    }
+  }
+
+  fs::path native_dir_, windows_dir_;
+  std::unique_ptr<tmux::Session> native_, windows_;
+  std::string last_;
+};
+
+TEST_F(WindowsConsoleTmux, NameMenuPlotInBrailleAndCtrlC) {
+  start("linklab", {"--clock=36000"}, "LINKLAB_INSTRUCTOR_NAME=Иванов");
+  same_screen("title");
+  keys({"Enter"});
+  same_screen("name asked");
+  text("Иванов");
+  same_screen("name typed");
+  keys({"Enter"});
+  const std::string menu = same_screen("menu");
+  keys({"Space", "Enter"});
+  same_screen("parameters");
+  for (const char* value : {"1", "1"}) {
+    text(value);
+    same_screen("value typed");
+    keys({"Enter"});
+  }
+  same_screen("step table");
+  keys({"x"});
+  const std::string plot = same_screen("plot");
+  EXPECT_NE(plot, menu);
+  EXPECT_GT(braille_count(plot), 100) << plot;
+  expect_ctrl_c_ends_both();
+}
+
+TEST_F(WindowsConsoleTmux, ProfileClosesRezalt1OnCtrlC) {
+  start("profile", {});
+  same_screen("first question");
+  text("1");
+  same_screen("count typed");
+  keys({"Enter"});
+  same_screen("first element");
+  expect_ctrl_c_ends_both();
+  const std::string written = e2e::read_file(windows_dir_ / "rezalt1");
+  EXPECT_TRUE(written.ends_with("\r\n")) << written;
+  EXPECT_EQ(written.find("\r\r\n"), std::string::npos) << written;
+}
+
+}  // namespace
+}  // namespace windows_test
