@@ -184,7 +184,7 @@ TEST_P(WindowsHeadlessRun, IsTheNativeRun) {
 INSTANTIATE_TEST_SUITE_P(Runs, WindowsHeadlessRun, ::testing::ValuesIn(headless_cases),
                          [](const auto& info) { return case_name(info.param.name); });
 
-// Help and refused command lines: the same message, output and status.
+// Refused command lines: the same message, output and status.
 class WindowsHeadlessCommandLine : public WindowsHeadless,
                                    public ::testing::WithParamInterface<std::vector<std::string>> {
 };
@@ -193,10 +193,44 @@ TEST_P(WindowsHeadlessCommandLine, IsTheNativeOne) { expect_same("linklab", GetP
 
 INSTANTIATE_TEST_SUITE_P(
     Refused, WindowsHeadlessCommandLine,
-    ::testing::Values(std::vector<std::string>{"--help"}, std::vector<std::string>{"--bogus"},
+    ::testing::Values(std::vector<std::string>{"--bogus"},
                       std::vector<std::string>{"--keys=x", "--keys-file=y"},
                       std::vector<std::string>{"--display=none", "--keys={Nope}"},
                       std::vector<std::string>{"--display=none", "--keys=ё№{Esc}", "--clock=-1"}));
+
+// The text after `marker` up to the next `until` (or the end), or empty without the marker.
+std::string section(const std::string& text, const std::string& marker,
+                    const std::string& until = "") {
+  const auto start = text.find(marker);
+  if (start == std::string::npos) return {};
+  const auto end = until.empty() ? std::string::npos : text.find(until, start + marker.size());
+  return text.substr(start + marker.size(),
+                     end == std::string::npos ? std::string::npos : end - start - marker.size());
+}
+
+// --help on Windows is the native text but for what Windows has instead of signals and
+// displays: no environment (profile's only one is the display's) and the statuses the console's
+// control events end a run with.
+TEST_F(WindowsHeadless, HelpNamesWhatWindowsHasInsteadOfSignalsAndDisplays) {
+  e2e::RunOptions options;
+  options.cwd = e2e::fresh_dir();
+  options.env = plain_env();
+  const std::string windows =
+      wine::run(prefix, windows_program("profile"), {"--help"}, options).out;
+  options.native = true;
+  std::string native = e2e::run(native_program("profile"), {"--help"}, options).out;
+  const auto start = native.find("\nEnvironment:"), end = native.find("\nFiles:");
+  ASSERT_NE(start, std::string::npos) << native;
+  ASSERT_NE(end, std::string::npos) << native;
+  native.erase(start, end - start);
+  EXPECT_EQ(windows.substr(0, windows.find("Exit status:")),
+            native.substr(0, native.find("Exit status:")));
+  EXPECT_EQ(windows.find("DISPLAY"), std::string::npos) << windows;
+  EXPECT_NE(windows.find("129, 130, 143"), std::string::npos) << windows;
+  const std::string after_255 = section(windows, "\n  255", "\n  255");
+  EXPECT_FALSE(after_255.empty()) << windows;
+  EXPECT_EQ(after_255, section(native, "\n  255", "\n  255"));
+}
 
 // profile in filter use, its answers in a file: with LF or CR LF lines, or none at all.
 struct FilterCase {

@@ -33,9 +33,12 @@ class WineWindow : public ::testing::Test {
     ASSERT_EQ(why, "");
     prefix_ = e2e::fresh_dir("-prefix") / "wine";
   }
+  // The prefix goes with the test: it is the size of a Windows installation.
   void TearDown() override {
-    if (!prefix_.empty()) wine::end_all(prefix_);
+    if (prefix_.empty()) return;
+    wine::end_all(prefix_);
     if (running_.valid()) running_.wait();
+    fs::remove_all(prefix_.parent_path());
   }
 
   // A program of the prefix (on the display), waited for with every program it started: the
