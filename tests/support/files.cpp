@@ -4,11 +4,48 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace e2e {
 namespace fs = std::filesystem;
+
+namespace {
+
+// The folders of the running test go when it passes; a failed test's stay for a look, and the
+// test's output names them.
+class FolderCleanup : public ::testing::EmptyTestEventListener {
+ public:
+  void add(const fs::path& dir) { folders_.push_back(dir); }
+
+  void OnTestEnd(const ::testing::TestInfo& info) override {
+    std::error_code ec;
+    for (const fs::path& dir : folders_) {
+      if (info.result()->Passed())
+        fs::remove_all(dir, ec);
+      else
+        std::fprintf(stderr, "kept for a look: %s\n", dir.c_str());
+    }
+    folders_.clear();
+  }
+
+ private:
+  std::vector<fs::path> folders_;
+};
+
+FolderCleanup& folder_cleanup() {
+  // Handed to googletest's listener list, which owns it from then on.
+  static FolderCleanup* cleanup = [] {
+    auto* c = new FolderCleanup;
+    ::testing::UnitTest::GetInstance()->listeners().Append(c);
+    return c;
+  }();
+  return *cleanup;
+}
+
+}  // namespace
 
 fs::path fresh_dir(const std::string& tag) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -18,6 +55,7 @@ fs::path fresh_dir(const std::string& tag) {
       fs::temp_directory_path() / "lab-e2e" / (name + tag + "-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
+  if (info) folder_cleanup().add(dir);
   return dir;
 }
 

@@ -6,7 +6,8 @@
 
 namespace e2e {
 
-// A fresh empty directory under the system's temp directory, named after the current test.
+// A fresh empty directory under the system's temp directory, named after the current test;
+// removed when the test passes.
 std::filesystem::path fresh_dir(const std::string& tag = "");
 
 // Contents of a file (binary), or empty when missing.

@@ -3,8 +3,11 @@
 // Cyrillic, the menu, a plot in braille; Ctrl+C ends both with 255 and gives the terminal back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "support/files.h"
 #include "support/process.h"
@@ -136,6 +139,40 @@ TEST_F(WindowsConsoleTmux, ProfileClosesRezalt1OnCtrlC) {
   const std::string written = e2e::read_file(windows_dir_ / "rezalt1");
   EXPECT_TRUE(written.ends_with("\r\n")) << written;
   EXPECT_EQ(written.find("\r\r\n"), std::string::npos) << written;
+}
+
+// profile in filter use with its dialogue on the console: the console shows what the native
+// program writes to a file, Cyrillic included, and has its code page back afterwards (cmd's
+// chcp before and after the run).
+TEST_F(WindowsConsoleTmux, FilterDialogueOnTheConsoleReadsAsNativeAndTheCodePageComesBack) {
+  const std::string answers = "1\n0.1\n-1.5\n1\n300\n0\n1000\n0\n";
+  e2e::RunOptions options;
+  options.stdin_text = answers;
+  options.env = plain_env();
+  const e2e::Run native = e2e::run(native_program("profile"), {}, options);
+  ASSERT_EQ(native.status, 0) << native.err;
+
+  const fs::path dir = e2e::fresh_dir();
+  { std::ofstream(dir / "answers.txt", std::ios::binary) << answers; }
+  std::string exe = windows_program("profile");
+  std::replace(exe.begin(), exe.end(), '/', '\\');
+  tmux::Session console(
+      "env -u DISPLAY LANG=C.UTF-8 " +
+          quoted(wine::command(prefix, "cmd", {"/c", "chcp & Z:" + exe + " < answers.txt & chcp"})),
+      dir);
+  ASSERT_EQ(console.exit_status(), 0) << console.screen();
+  const std::string shown = console.screen_and_history();
+  // Every line of the dialogue, as the console shows it (blanks at line ends dropped).
+  std::istringstream lines(native.out);
+  for (std::string line; std::getline(lines, line);) {
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    EXPECT_NE(shown.find(line), std::string::npos) << "missing: " << line << "\n" << shown;
+  }
+  const std::size_t first = shown.find("Active code page: ");
+  ASSERT_NE(first, std::string::npos) << shown;
+  const std::string before = shown.substr(first, shown.find('\n', first) - first);
+  EXPECT_NE(shown.find(before, first + before.size()), std::string::npos)
+      << "the code page changed: " << shown;
 }
 
 }  // namespace
