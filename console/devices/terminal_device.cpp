@@ -259,7 +259,8 @@ class TerminalDevice final : public Device {
           out += kitty_image(image_, kImageId, fit.columns, fit.rows);
         } else {
           const ImageFit fit = sixel_fit(rows_, cols_, cell_);
-          out += sixel_image(scale_picture(image_, fit.width, fit.height), fit.width, fit.height);
+          out += sixel_image(scale_picture(image_, fit.width, fit.height), fit.width, fit.height,
+                             cell_.known() ? cell_.height : 0);
         }
         image_sent_.assign(image_.begin(), image_.end());
         image_on_screen_ = true;

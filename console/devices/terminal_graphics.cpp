@@ -392,10 +392,14 @@ std::vector<std::uint8_t> scale_picture(const std::vector<std::uint8_t>& pixels,
   return out;
 }
 
-std::string sixel_image(const std::vector<std::uint8_t>& pixels, int width, int height) {
+std::string sixel_image(const std::vector<std::uint8_t>& pixels, int width, int height,
+                        int cell_height) {
   width = std::clamp(width, 0, kMaxSixelWidth);
   height = std::max(height, 0);
-  const int rows = (height + 5) / 6 * 6;
+  // The black below the picture: to the end of its last cell row where the cell is known, else
+  // of its last band.
+  const int rows = cell_height > 0 ? (height + cell_height - 1) / cell_height * cell_height
+                                   : (height + 5) / 6 * 6;
   std::string out = "\x1bPq\"1;1;" + std::to_string(width) + ';' + std::to_string(rows);
   for (int c = 0; c < 16; ++c) {
     const std::uint32_t rgb = pc_rgb(c);
@@ -406,7 +410,7 @@ std::string sixel_image(const std::vector<std::uint8_t>& pixels, int width, int 
   for (int top = 0; top < rows; top += 6) {
     for (auto& line : sixels) std::fill_n(line.begin(), width, 0);
     std::uint16_t present = 0;
-    for (int dy = 0; dy < 6; ++dy) {
+    for (int dy = 0; dy < 6 && top + dy < rows; ++dy) {
       const int y = top + dy;
       for (int x = 0; x < width; ++x) {
         const int c = y < height ? pixels[static_cast<std::size_t>(y) * width + x] & 15 : 0;

@@ -109,9 +109,12 @@ std::string kitty_delete(unsigned id);
 // --- sixel ---
 
 // The picture, `width` x `height` colour indices, as one sixel image with the 16 PC colours as its
-// palette, drawn from the cursor and padded with black to a whole number of six-row bands; it
-// never moves the sixel cursor below its last band.
-std::string sixel_image(const std::vector<std::uint8_t>& pixels, int width, int height);
+// palette, drawn from the cursor and padded with black to a whole number of six-row bands, or,
+// with the terminal's `cell_height`, of cell rows: a terminal that gives an image whole cells
+// (mlterm) fills what the image leaves of its last cell row with its own background. It never
+// moves the sixel cursor below its last band.
+std::string sixel_image(const std::vector<std::uint8_t>& pixels, int width, int height,
+                        int cell_height = 0);
 
 // --- the drawing as text cells ---
 

@@ -1,7 +1,7 @@
 // Real terminal emulators under a private Xvfb show detector's schematic whole: xterm with sixel
-// (-ti vt340) at its default font and 80 x 25, kitty with a small font, and a large kitty window,
-// where the picture is scaled up. Each screenshot is compared with the headless snapshot scaled
-// to the size the picture is shown at.
+// (-ti vt340) at its default font and 80 x 25, mlterm with sixel, kitty with a small font, and a
+// large kitty window, where the picture is scaled up. Each screenshot is compared with the
+// headless snapshot scaled to the size the picture is shown at.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -245,6 +245,15 @@ TEST_F(TerminalEmulators, XtermWithSixelAtItsDefaultFontShowsTheSchematicWhole) 
                      return con::sixel_fit(25, 80, {width / 80, height / 25});
                    });
   EXPECT_LT(last_fit_.width, con::Screen::width);
+}
+
+TEST_F(TerminalEmulators, MlTermWithSixelShowsTheSchematicWithNothingBelowIt) {
+  // mlterm gives the image whole cells (10 x 19 at its default font) and fills what the image
+  // leaves of them with its own background: the picture ends on a cell row's end.
+  expect_schematic({"mlterm", "--sb=false", "--border=0", "-g", "80x25+0+0", "-e"}, "mlterm",
+                   [](int width, int height) {
+                     return con::sixel_fit(25, 80, {width / 80, height / 25});
+                   });
 }
 
 TEST_F(TerminalEmulators, KittyWithASmallFontShowsTheSchematicWhole) {

@@ -1,7 +1,6 @@
 // The graphics screen's encoders (braille cells, sixel, kitty) checked by decoding what they
 // write, and the probe's reading of what a terminal answers.
 #include "console/devices/terminal_graphics.h"
-#include "console/devices/terminal_probe.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,6 +17,7 @@
 #include <thread>
 
 #include "console/devices/terminal_keys.h"
+#include "console/devices/terminal_probe.h"
 #include "console/font_8x14.h"
 
 namespace con {
@@ -337,7 +337,8 @@ TEST(TerminalGraphics, PictureFitsTheTextAreaWithItsAspectNeverPassingItsEdges) 
     // The aspect of 640 x 350, to within a pixel (kitty: half a cell); inside the area (sixel:
     // above its last row, in whole six-pixel bands).
     EXPECT_LE(std::abs(sixel.width * 350 - sixel.height * 640), 640);
-    EXPECT_LE(std::abs(kitty.width * 350.0 / kitty.height - 640), 640.0 * cell.height / kitty.height);
+    EXPECT_LE(std::abs(kitty.width * 350.0 / kitty.height - 640),
+              640.0 * cell.height / kitty.height);
     EXPECT_LE(sixel.width, c.cols * cell.width);
     EXPECT_LE((sixel.height + 5) / 6 * 6, (c.rows - 1) * cell.height);
     EXPECT_LE(kitty.width, c.cols * cell.width);
@@ -379,6 +380,14 @@ TEST(TerminalGraphics, ScaledPictureKeepsThinLinesAndTheLastRowAndColumn) {
   for (int y = 0; y < 264; ++y)
     for (int x = 0; x < 480; x += 7)
       ASSERT_EQ(p.pixels[y][x], y < 262 ? at(x, y) : 0) << x << "," << y;
+
+  // With the terminal's cell height, padded with black to whole cell rows (21 rows of 13), the
+  // last band only in part.
+  const SixelPicture in_cells = decode_sixel(sixel_image(small, 480, 262, 13));
+  ASSERT_EQ(in_cells.error, "");
+  EXPECT_EQ(in_cells.raster_height, 273);
+  ASSERT_EQ(in_cells.pixels.size(), 273u);
+  for (int y = 262; y < 273; ++y) EXPECT_EQ(in_cells.pixels[y][0], 0) << y;
 }
 
 TEST(TerminalGraphics, SixelImageOfAPlotIsSmall) {
