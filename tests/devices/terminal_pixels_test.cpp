@@ -138,15 +138,15 @@ TEST(TerminalPixels, SixelImageIsFittedAboveTheBottomRow) {
   struct Case {
     int cell_width, cell_height;  // reported by the pty; 0: none
     std::string answer;           // to the probe (CSI 14 t, CSI 16 t, DA1)
-    std::string raster;           // the image's width and height
+    std::string raster;           // the image's width and its height, to a cell row's end
   };
   const Case cases[] = {
-      {8, 20, "", "640;354"},
+      {8, 20, "", "640;360"},
       {8, 14, "", "614;336"},                         // 24 rows of 14 pixels: shrunk to fit
-      {0, 0, "\x1b[6;16;8t\x1b[?62c", "640;354"},     // asked for
-      {0, 0, "\x1b[4;325;480t\x1b[?62c", "480;264"},  // xterm's 6 x 13 from the text area
-      {16, 32, "", "1280;702"},                       // twice
-      {0, 0, "", "640;354"},                          // not known: taken as 8 x 16
+      {0, 0, "\x1b[6;16;8t\x1b[?62c", "640;352"},     // asked for
+      {0, 0, "\x1b[4;325;480t\x1b[?62c", "480;273"},  // xterm's 6 x 13 from the text area
+      {16, 32, "", "1280;704"},                       // twice
+      {0, 0, "", "640;354"},                          // not known: taken as 8 x 16, whole bands
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.cell_width << "x" << c.cell_height << " " << c.raster);
@@ -164,7 +164,7 @@ TEST(TerminalPixels, SixelImageIsFittedAboveTheBottomRow) {
     EXPECT_EQ(count(out, std::string(con::cell_size_query())), c.cell_height ? 0u : 1u);
     // A larger window: the picture is fitted again, twice as large.
     t.resize(30, 100, 16, 32);
-    const std::string larger = kSixelImage + "1280;702#0;2;0;0;0";
+    const std::string larger = kSixelImage + "1280;704#0;2;0;0;0";
     std::size_t again = at;
     if (c.cell_height) {
       ASSERT_NE(again = t.wait_for(larger, at), std::string::npos)
