@@ -143,10 +143,7 @@ class TerminalDevice final : public Device {
   void notify(std::string_view text) override {
     if (!caps_.has_title) return;
     std::string out = notice_.showing() ? "" : "\x1b[22;2t";
-    out += "\x1b]2;";
-    for (char c : text)
-      if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) out += c;
-    out += '\a';
+    out += "\x1b]2;" + title_text(text) + '\a';
     write_out(out);
     notice_.show(Clock::now());
     arm_terminal_restore(kIn, out_, saved_, title_back() + restore_bytes_);

@@ -3,8 +3,19 @@
 // the title goes back: the rule the front ends with a title share; each sets its title itself.
 #include <chrono>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace con {
+
+// The notice as a title may hold it: without control characters, which a title sequence would
+// end at or the console would show as boxes.
+inline std::string title_text(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) out += c;
+  return out;
+}
 
 class TitleNotice {
  public:

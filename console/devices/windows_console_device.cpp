@@ -172,10 +172,7 @@ class WindowsConsoleDevice final : public Device {
 
   // In the console window's title for two seconds; the title before it comes back after.
   void notify(std::string_view text) override {
-    std::string shown;
-    for (char c : text)
-      if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) shown += c;
-    SetConsoleTitleW(to_wide(shown).c_str());
+    SetConsoleTitleW(to_wide(title_text(text)).c_str());
     notice_.show(Clock::now());
   }
 
