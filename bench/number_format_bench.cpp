@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "console/devices/snapshot_files.h"
 #include "console/fixed_format.h"
 #include "console/number_format.h"
+#include "console/run/snapshot_files.h"
 #include "console/screen.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "console/devices/window_device.h"
+#include "console/devices/front_ends.h"
 #include "console/screen.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 // detector: the guided design calculation of a frequency detector with tuned coupled circuits.
 #include "calculation_pages.h"
-#include "console/devices/installed_data.h"
-#include "console/devices/run.h"
+#include "console/run/installed_data.h"
+#include "console/run/program.h"
 #include "schematic.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "console/errors.h"
-#include "console/input_file.h"
+#include "console/platform/input_file.h"
 #include "console/screen.h"
 #include "console/single.h"
 #include "console/utf8_path.h"

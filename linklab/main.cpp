@@ -2,8 +2,8 @@
 #include <cstdio>
 
 #include "admission_test.h"
-#include "console/devices/program_environment.h"
-#include "console/devices/run.h"
+#include "console/platform/program_environment.h"
+#include "console/run/program.h"
 #include "main_menu.h"
 
 namespace {

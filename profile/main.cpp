@@ -1,6 +1,6 @@
 // profile: straightening of a railway track's longitudinal profile, section by section.
-#include "console/devices/run.h"
 #include "console/line_buffer.h"
+#include "console/run/program.h"
 #include "straightening.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "console/cp866.h"
-#include "console/exclusive_file.h"
+#include "console/platform/exclusive_file.h"
 
 namespace profile {
 namespace {

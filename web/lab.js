@@ -1,6 +1,6 @@
 // The page around a lab program built to WebAssembly: draws the PC screen the program hands
 // over on the canvas, turns key presses into the program's keys, plays its tunes through
-// WebAudio, and shows how the run ended. The program side is console/devices/web_device.cpp.
+// WebAudio, and shows how the run ended. The program side is console/devices/web/device.cpp.
 'use strict';
 
 var LabPage = (function () {

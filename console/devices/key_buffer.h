@@ -11,7 +11,7 @@
 #include <deque>
 #include <optional>
 
-#include "../key.h"
+#include "console/key.h"
 #include "script_keys.h"
 
 namespace con {

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "../errors.h"
+#include "console/errors.h"
 
 namespace con {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "../key.h"
-#include "../key_script.h"
-#include "input_stream.h"
+#include "console/key.h"
+#include "console/key_script.h"
+#include "console/platform/input_stream.h"
 
 namespace con {
 

@@ -2,7 +2,7 @@
 // line input, numbers, keys, the graphics screen with a polling loop, a delay, a tune and a
 // run-time error on request (typing 11 as the number).
 #include "console/console.h"
-#include "console/devices/run.h"
+#include "console/run/program.h"
 #include "console/single.h"
 
 namespace {

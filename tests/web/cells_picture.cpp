@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/cp866.h"
-#include "console/devices/snapshot_files.h"
+#include "console/run/snapshot_files.h"
 #include "console/screen.h"
 
 int main(int argc, char** argv) {

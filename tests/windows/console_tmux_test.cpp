@@ -9,12 +9,12 @@
 #include <memory>
 #include <sstream>
 
+#include "build.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/requirements.h"
 #include "support/tmux_session.h"
 #include "support/wine.h"
-#include "windows_build.h"
 
 namespace windows_test {
 namespace {

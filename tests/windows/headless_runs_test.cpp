@@ -14,11 +14,11 @@
 #include <future>
 #include <optional>
 
+#include "build.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/requirements.h"
 #include "support/wine.h"
-#include "windows_build.h"
 
 namespace windows_test {
 namespace {

@@ -11,12 +11,12 @@
 #include <optional>
 #include <sstream>
 
+#include "build.h"
 #include "support/image.h"
 #include "support/process.h"
 #include "support/requirements.h"
 #include "support/wine.h"
 #include "support/xserver.h"
-#include "windows_build.h"
 
 namespace windows_test {
 

@@ -1,0 +1,39 @@
+#pragma once
+// What a program takes from the system it starts on, alike on every system: its arguments and
+// environment as UTF-8, standard streams that are open and pass bytes unchanged, whether a
+// stream is an interactive terminal, and files opened by a path of any script.
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace con {
+
+// The command line as UTF-8, the program's name first (Windows hands main() the ANSI code
+// page, so there it is read again from the wide command line).
+std::vector<std::string> program_arguments(int argc, char** argv);
+// An environment variable as UTF-8, or nothing when it is not set.
+std::optional<std::string> environment_text(const char* name);
+// Makes the standard streams safe to use: a closed one is opened on the null device, so no
+// file of the program takes its place; on Windows they pass bytes without CR LF translation.
+void prepare_standard_streams();
+// The program's own name, without folder or extension ("linklab").
+std::string program_name();
+// Whether a window can be opened: a display (DISPLAY or WAYLAND_DISPLAY) on POSIX, always on
+// Windows.
+bool display_available();
+// A program that opens its window lets go of a console that was made for it alone (started from
+// a shortcut), so no empty console window stands beside it.
+void leave_own_console();
+// Whether standard stream 0, 1 or 2 is an interactive terminal or console (a file, a pipe or
+// the null device is not).
+bool is_interactive(int stream);
+// 0 when the file, or in the folder, may be written, else the errno value that says why not.
+int write_access_error(const std::filesystem::path& path);
+// std::fopen of a path that may hold any characters.
+std::FILE* open_file(const std::filesystem::path& path, const char* mode);
+// The running executable's own path, links resolved; empty when the system does not say.
+std::filesystem::path executable_path();
+
+}  // namespace con

@@ -1,0 +1,184 @@
+// The graphics screen through the terminal front end, on a pty whose terminal is the test: the
+// probe and the choice it makes, the kitty and sixel images of the demo's graphics screen, and
+// the cells drawn again when the program leaves it.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "console/devices/cells/graphics.h"
+#include "pty_terminal.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kKittyOk = "\x1b_Gi=31;OK\x1b\\";
+const std::string kHome = "\x1b[1;1H";
+const std::string kClear = "\x1b[H\x1b[2J";
+const std::string kKittyImage = "\x1b_Ga=T,f=24";
+const std::string kKittyDelete = con::kitty_delete(866);
+const std::string kSixelImage = "\x1bPq\"1;1;";
+
+pty::Options terminal(const std::string& probe_answer, std::vector<std::string> env = {}) {
+  pty::Options o;
+  o.env = {"TERM=xterm-256color", "COLORTERM=truecolor", "SDL_AUDIODRIVER=dummy", "-TMUX",
+           "LC_ALL=C.UTF-8"};
+  o.env.insert(o.env.end(), env.begin(), env.end());
+  o.probe_answer = probe_answer;
+  return o;
+}
+
+std::size_t count(const std::string& text, const std::string& needle, std::size_t from = 0) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(needle, from); at != std::string::npos;
+       at = text.find(needle, at + needle.size()))
+    ++n;
+  return n;
+}
+
+// The demo up to its graphics screen: a name, a number, then "g" (cells that are blank already
+// are not written again, so the texts are looked for without their blanks). Returns the output
+// offset at which the graphics screen starts.
+std::size_t to_graphics_screen(pty::Terminal& t) {
+  std::size_t at = t.wait_for("Имя ?");
+  EXPECT_NE(at, std::string::npos);
+  t.type("Оля\r");
+  EXPECT_NE(at = t.wait_for("Число?", at), std::string::npos);
+  t.type("12\r");
+  EXPECT_NE(at = t.wait_for("Клавиша", at), std::string::npos);
+  t.type("g");
+  return at;
+}
+
+// From the graphics screen (Enter leaves it) to the end of the demo.
+void finish(pty::Terminal& t, std::size_t from) {
+  t.type("\r");
+  EXPECT_NE(t.wait_for("Конец", from), std::string::npos) << t.output().substr(from, 2000);
+  t.type("x");
+  EXPECT_EQ(t.exit_status(), 0);
+  EXPECT_TRUE(pty::same_settings(t.settings_now(), t.settings_before()));
+}
+
+TEST(TerminalPixels, GraphicsMethodIsProbedOnceOrForced) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string answer;
+    std::vector<std::string> env;
+    bool probed;
+    std::string shows;  // in the output of the graphics screen
+  };
+  const std::string braille = "⠒⠒⠒⠒⠒⠒⠒⠒";  // the demo's line at y 200
+  const Case cases[] = {
+      {"kitty", {}, kKittyOk + "\x1b[?62;4;22c", {}, true, kKittyImage},
+      {"sixel", {}, "\x1b[?62;4;22c", {}, true, kSixelImage},
+      {"neither", {}, "\x1b[?62;22c", {}, true, braille},
+      {"silent", {}, "", {}, true, braille},
+      {"tmux", {}, kKittyOk + "\x1b[?62c", {"TMUX=/tmp/tmux-0/default,1,0"}, false, braille},
+      {"forced sixel", {"--graphics=sixel"}, kKittyOk + "\x1b[?62c", {}, false, kSixelImage},
+      {"forced kitty", {"--graphics=kitty"}, "", {}, false, kKittyImage},
+      {"forced braille", {"--graphics=braille"}, kKittyOk + "\x1b[?62c", {}, false, braille},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> args = {"--display=terminal"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    pty::Terminal t(DEMO_BIN, args, terminal(c.answer, c.env));
+    const std::size_t graphics = to_graphics_screen(t);
+    const std::size_t shown = t.wait_for(c.shows, graphics);
+    ASSERT_NE(shown, std::string::npos) << testing::PrintToString(t.output().substr(graphics));
+    const std::string out = t.output();
+    EXPECT_EQ(count(out, std::string(con::kitty_query())), c.probed ? 1u : 0u);
+    // A terminal that shows what it does not understand shows the probe black on black, and
+    // its line is erased right after it.
+    if (const std::size_t probe = out.find(con::kitty_query()); probe != std::string::npos) {
+      const std::string hidden = "\x1b[0;30;40m";
+      EXPECT_EQ(out.rfind(hidden, probe) + hidden.size(), probe);
+      EXPECT_NE(out.find("\r\x1b[2K", probe), std::string::npos);
+    }
+    // The replies never reached the line input: only the name was echoed, and greeted.
+    EXPECT_EQ(out.find("31;OK"), std::string::npos);
+    EXPECT_EQ(out.find("62"), std::string::npos);
+    EXPECT_EQ(count(out, "Оля"), 2u);
+    finish(t, shown);
+  }
+}
+
+TEST(TerminalPixels, KittyImageIsSentWhenThePictureChangesAndDeletedOnLeaving) {
+  pty::Terminal t(DEMO_BIN, {"--display=terminal"}, terminal(kKittyOk + "\x1b[?62c"));
+  const std::size_t graphics = to_graphics_screen(t);
+  std::size_t at = t.wait_for(kKittyImage, graphics);
+  ASSERT_NE(at, std::string::npos);
+  // Anchored at the top-left cell over cleared cells, with nothing drawn after it.
+  const std::string out = t.output();
+  const std::size_t image = at - kKittyImage.size();
+  EXPECT_EQ(out.substr(image - kHome.size(), kHome.size()), kHome);
+  EXPECT_NE(out.rfind(kClear, image), std::string::npos);
+  // The demo polls for keys again and again; the unchanged picture is not sent again.
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(count(t.output(), kKittyImage, graphics), 1u);
+  EXPECT_EQ(t.output().find("H(T0)", graphics), std::string::npos);  // no cells over it
+  t.type("\x1b[A");                                                  // Up prints a "^"
+  ASSERT_NE(at = t.wait_for(kKittyImage, at), std::string::npos);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(count(t.output(), kKittyImage, graphics), 2u);
+  t.type("\r");
+  const std::size_t deleted = t.wait_for(kKittyDelete, at);
+  ASSERT_NE(deleted, std::string::npos);
+  // Then every cell is drawn again, from a cleared screen.
+  EXPECT_NE(t.wait_for(kClear, deleted), std::string::npos);
+  EXPECT_NE(t.wait_for("Конец", deleted), std::string::npos);
+  EXPECT_EQ(count(t.output(), kKittyImage, deleted), 0u);
+  t.type("x");
+  EXPECT_EQ(t.exit_status(), 0);
+  EXPECT_TRUE(pty::same_settings(t.settings_now(), t.settings_before()));
+}
+
+TEST(TerminalPixels, SixelImageIsFittedAboveTheBottomRow) {
+  struct Case {
+    int cell_width, cell_height;  // reported by the pty; 0: none
+    std::string answer;           // to the probe (CSI 14 t, CSI 16 t, DA1)
+    std::string raster;           // the image's width and its height, to a cell row's end
+  };
+  const Case cases[] = {
+      {8, 20, "", "640;360"},
+      {8, 14, "", "614;336"},                         // 24 rows of 14 pixels: shrunk to fit
+      {0, 0, "\x1b[6;16;8t\x1b[?62c", "640;352"},     // asked for
+      {0, 0, "\x1b[4;325;480t\x1b[?62c", "480;273"},  // xterm's 6 x 13 from the text area
+      {16, 32, "", "1280;704"},                       // twice
+      {0, 0, "", "640;354"},                          // not known: taken as 8 x 16, whole bands
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cell_width << "x" << c.cell_height << " " << c.raster);
+    pty::Options o = terminal(c.answer);
+    o.cell_height = c.cell_height;
+    o.cell_width = c.cell_width;
+    pty::Terminal t(DEMO_BIN, {"--display=terminal", "--graphics=sixel"}, o);
+    const std::size_t graphics = to_graphics_screen(t);
+    const std::string raster = kSixelImage + c.raster + "#0;2;0;0;0";
+    const std::size_t at = t.wait_for(raster, graphics);
+    ASSERT_NE(at, std::string::npos) << testing::PrintToString(t.output().substr(graphics, 300));
+    const std::string out = t.output();
+    const std::size_t image = at - raster.size();
+    EXPECT_EQ(out.substr(image - kHome.size(), kHome.size()), kHome);
+    EXPECT_EQ(count(out, std::string(con::cell_size_query())), c.cell_height ? 0u : 1u);
+    // A larger window: the picture is fitted again, twice as large.
+    t.resize(30, 100, 16, 32);
+    const std::string larger = kSixelImage + "1280;704#0;2;0;0;0";
+    std::size_t again = at;
+    if (c.cell_height) {
+      ASSERT_NE(again = t.wait_for(larger, at), std::string::npos)
+          << testing::PrintToString(t.output().substr(at, 300));
+    }
+    // Leaving the graphics screen clears the image away with the cells.
+    t.type("\r");
+    const std::size_t cleared = t.wait_for(kClear, again);
+    EXPECT_NE(cleared, std::string::npos);
+    EXPECT_NE(t.wait_for("Конец", cleared), std::string::npos);
+    t.type("x");
+    EXPECT_EQ(t.exit_status(), 0);
+    EXPECT_TRUE(pty::same_settings(t.settings_now(), t.settings_before()));
+  }
+}
+
+}  // namespace
