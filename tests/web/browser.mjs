@@ -92,8 +92,9 @@ export function snapshotPicture(base) {
 }
 
 // Opens a program's page with the AudioContext instrumented: every oscillator's frequency and
-// its start and stop times land in window.labNotes.
-export async function openPage(browser, url) {
+// its start and stop times land in window.labNotes; by default in a viewport that shows the
+// screen at twice its size.
+export async function openPage(browser, url, { wholeFactor = true } = {}) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(() => {
     // A PNG (as base64) decoded in the page, for the comparisons below.
@@ -125,7 +126,17 @@ export async function openPage(browser, url) {
   });
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
+  // Leaving a page mid-run asks first; the tests leave when they are done.
+  page.on('dialog', (d) => d.type() === 'beforeunload' && d.accept());
+  if (wholeFactor) await page.setViewport({ width: 1280, height: 800 });
   await page.goto(url, { waitUntil: 'load' });
+  // The stage made exactly twice the picture, so that the canvas is the picture's pixels
+  // repeated.
+  if (wholeFactor) {
+    const bar = await page.evaluate(() => innerHeight - document.getElementById('stage').clientHeight);
+    await page.setViewport({ width: 1280, height: 700 + bar });
+    await page.waitForFunction(() => LabPage.factor === 2);
+  }
   page.labErrors = errors;
   return page;
 }
