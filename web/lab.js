@@ -362,6 +362,7 @@ var LabPage = (function () {
     idle: idle,
     // Where the cursor is and which of a cell's lines it covers.
     cursor: () => Object.assign({ lines: screen.cursorLines }, screen.cursor),
+    get mode() { return screen.mode; },
   };
 
   let screen, keyboard, speaker, factory, program, runNumber = 0;
@@ -467,10 +468,11 @@ var LabPage = (function () {
   }
 
   // The text rows for screen readers, each row its own line so that only a changed row is read
-  // again; a graphics screen is named as one.
+  // again; a graphics screen is named as one, before the text written on it.
   let rowsShown = [];
   function mirrorRows(mode, text) {
-    const rows = mode === 9 ? ['Графический экран — graphics screen: ' + document.title] : text.split('\n');
+    const rows = text.split('\n');
+    if (mode === 9) rows.unshift('Графический экран — graphics screen: ' + document.title);
     const region = $('rows');
     while (region.children.length < rows.length) region.appendChild(document.createElement('div'));
     while (region.children.length > rows.length) region.lastChild.remove();

@@ -219,11 +219,10 @@ class WebDevice final : public Device {
     }
   }
 
-  // The text rows as they read, for the page's screen-reader mirror: blanks at a row's end
-  // dropped, rows joined by line breaks.
+  // The text rows as they read (on a graphics screen the text written on it), for the page's
+  // screen-reader mirror: blanks at a row's end dropped, rows joined by line breaks.
   static std::string rows_text(const Screen& screen) {
     std::string text;
-    if (screen.graphics()) return text;
     for (int row = 0; row < Screen::rows; ++row) {
       std::string line;
       for (int col = 0; col < Screen::cols; ++col)
