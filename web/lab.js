@@ -525,10 +525,23 @@ var LabPage = (function () {
         offer: mine((name) => offerFile(name)),
       },
     };
-    Promise.resolve().then(() => factory(module))
+    programBinary().then((binary) => { if (binary) module.wasmBinary = binary; return factory(module); })
       .then((instance) => { page.module = instance; })
       .catch(mine(() => { if (page.state === 'running') ended(134); }));
     page.module = module;
+  }
+
+  // A single file carries its WebAssembly gzipped, as base64 (labProgram): unpacked once, by the
+  // browser's own decompression.
+  let unpacked = null;
+  function programBinary() {
+    if (typeof labProgram !== 'string') return Promise.resolve(null);
+    if (!unpacked) {
+      const packed = Uint8Array.from(atob(labProgram), (c) => c.charCodeAt(0));
+      unpacked = new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip')))
+        .arrayBuffer().then((buffer) => new Uint8Array(buffer));
+    }
+    return unpacked;
   }
 
   // The runtime ends a run by throwing its ExitStatus out of the last wait's promise; the run's
@@ -539,8 +552,10 @@ var LabPage = (function () {
 
   function start(moduleFactory, name) {
     program = name;
-    if (typeof WebAssembly !== 'object' || typeof moduleFactory !== 'function') {
-      $('status').textContent = typeof WebAssembly !== 'object' ? OLD_BROWSER : MISSING;
+    const old = typeof WebAssembly !== 'object' ||
+                (typeof labProgram === 'string' && typeof DecompressionStream !== 'function');
+    if (old || typeof moduleFactory !== 'function') {
+      $('status').textContent = old ? OLD_BROWSER : MISSING;
       return;
     }
     factory = moduleFactory;
