@@ -6,20 +6,11 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import { env, idle, launch, nativeRun, openPage, serve } from './browser.mjs';
+import { describe, test } from 'node:test';
+import { browserAndSite, env, idle, nativeRun, openPage, serve } from './browser.mjs';
 
 const clock = 36000;
-let browser, server;
-
-before(async () => {
-  browser = await launch();
-  server = await serve(env.site);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = browserAndSite();
 
 // The live region's rows as a snapshot's text file holds them (after the line that names a
 // graphics screen).
@@ -75,7 +66,7 @@ async function answerSection(page) {
 
 describe('web app (Chromium)', () => {
   test('profile: the keypad decimal types ".", keys after the end go nowhere, leaving asks', async () => {
-    const page = await openPage(browser, `${server.url}profile.html`);
+    const page = await openPage(shared.browser, `${shared.server.url}profile.html`);
     await idle(page);
     await answerSection(page);
     await expectRowsOf(page, 'profile', sectionKeys);
@@ -118,7 +109,7 @@ describe('web app (Chromium)', () => {
   });
 
   test('the run-again control is chosen deliberately: by Shift+Tab to it and Enter', async () => {
-    const page = await openPage(browser, `${server.url}detector.html?keys=${encodeURIComponent('{Ctrl+Break}')}`);
+    const page = await openPage(shared.browser, `${shared.server.url}detector.html?keys=${encodeURIComponent('{Ctrl+Break}')}`);
     await page.waitForFunction(() => LabPage.state === 'ended', { timeout: 20000 });
     const ran = await page.evaluate(() => LabPage.firstScreenAt);
     await page.keyboard.down('Shift');
@@ -135,8 +126,8 @@ describe('web app (Chromium)', () => {
     const keys = '101{Enter}Петров{Enter}x';
     const expected = nativeText('linklab', keys);
     for (let load = 0; load < 5; ++load) {
-      const page = await openPage(browser,
-        `${server.url}linklab.html?clock=${clock}&keys=${encodeURIComponent(keys)}`);
+      const page = await openPage(shared.browser,
+        `${shared.server.url}linklab.html?clock=${clock}&keys=${encodeURIComponent(keys)}`);
       await idle(page);
       assert.equal(await rowsShown(page), expected, `load ${load + 1}`);
       await page.close();
@@ -144,9 +135,9 @@ describe('web app (Chromium)', () => {
   });
 
   test('a phone: the screen spans the width, the key bar types Esc, arrows, Enter and F12', async () => {
-    const page = await browser.newPage();
+    const page = await shared.browser.newPage();
     await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
-    await page.goto(`${server.url}detector.html?clock=${clock}`, { waitUntil: 'load' });
+    await page.goto(`${shared.server.url}detector.html?clock=${clock}`, { waitUntil: 'load' });
     await idle(page);
     const portrait = await page.evaluate(() => {
       const c = document.getElementById('screen'), r = c.getBoundingClientRect();
@@ -190,7 +181,7 @@ describe('web app (Chromium)', () => {
   });
 
   test('the keyboard leaves the screen by Shift+Tab, a click comes back, a paste types', async () => {
-    const page = await openPage(browser, `${server.url}profile.html`);
+    const page = await openPage(shared.browser, `${shared.server.url}profile.html`);
     await idle(page);
     await page.keyboard.down('Shift');
     await page.keyboard.press('Tab');
@@ -201,7 +192,7 @@ describe('web app (Chromium)', () => {
     await new Promise((r) => setTimeout(r, 100));
     assert.equal((await state(page)).focus, 'keys');
 
-    await browser.defaultBrowserContext().overridePermissions(server.url.slice(0, -1),
+    await shared.browser.defaultBrowserContext().overridePermissions(shared.server.url.slice(0, -1),
       ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
     await page.evaluate(() => navigator.clipboard.writeText('2\n1000\n'));
     await page.keyboard.down('Control');
@@ -212,7 +203,7 @@ describe('web app (Chromium)', () => {
   });
 
   test('status lines: a refused ?keys= says why, a missing program file says so', async () => {
-    const page = await openPage(browser, `${server.url}linklab.html?keys=${encodeURIComponent('{Bad')}`,
+    const page = await openPage(shared.browser, `${shared.server.url}linklab.html?keys=${encodeURIComponent('{Bad')}`,
                                 { wholeFactor: false });
     await page.waitForFunction(() => LabPage.state === 'ended', { timeout: 20000 });
     assert.match((await state(page)).status, /кодом 2\. — linklab: bad key script: .*position 1/);
@@ -222,7 +213,7 @@ describe('web app (Chromium)', () => {
     fs.cpSync(env.site, copy, { recursive: true });
     fs.rmSync(path.join(copy, 'profile.wasm'));
     const broken = await serve(copy);
-    const missing = await openPage(browser, `${broken.url}profile.html`, { wholeFactor: false });
+    const missing = await openPage(shared.browser, `${broken.url}profile.html`, { wholeFactor: false });
     await missing.waitForFunction(() => LabPage.state === 'ended', { timeout: 20000 });
     assert.match((await state(missing)).status, /^Не удалось загрузить программу.* — The program could not be loaded/);
     assert.equal(await missing.title(), 'profile: спрямление профиля пути — straightening a track profile');
@@ -234,7 +225,7 @@ describe('web app (Chromium)', () => {
     const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'lab-site-'));
     fs.cpSync(env.site, copy, { recursive: true });
     const site = await serve(copy);
-    const page = await browser.newPage();
+    const page = await shared.browser.newPage();
     page.on('dialog', (d) => d.accept());
     await page.goto(`${site.url}profile.html`, { waitUntil: 'load' });
     const caches = () => page.evaluate(async () => {

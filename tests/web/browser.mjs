@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 export const env = {
@@ -43,6 +44,21 @@ export async function launch() {
     fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
   };
   return browser;
+}
+
+// The browser and the built site served, for the tests of one file: `shared.browser` and
+// `shared.server` once its tests run, closed after them.
+export function browserAndSite() {
+  const shared = {};
+  before(async () => {
+    shared.browser = await launch();
+    shared.server = await serve(env.site);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
 }
 
 const types = {
