@@ -275,7 +275,7 @@ var LabPage = (function () {
       if (e.isComposing || e.keyCode === 229) return;
       if (page.state !== 'running' || (e.key === 'Tab' && e.shiftKey)) return;
       // The keypad's decimal key typed '.' on the PC, whatever the layout gives (a Russian ',').
-      let name = e.code === 'NumpadDecimal' && e.key.length === 1 && !e.ctrlKey && !e.altKey &&
+      const name = e.code === 'NumpadDecimal' && e.key.length === 1 && !e.ctrlKey && !e.altKey &&
                  !e.metaKey ? '.' : namedKey(e);
       if (name === null) return;  // a character: it comes as input
       e.preventDefault();
