@@ -27,12 +27,18 @@ const row = (section, run, result, goal, detail) => rows.push({ section, run, re
 const gz = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 for (const p of programs) {
-  const parts = [`${p}.html`, 'lab.js', 'lab.css', `${p}.js`, `${p}.wasm`];
+  // Everything a first visit fetches: the page, its script and style, the program, the icon,
+  // the manifest and the service worker.
+  const parts = [`${p}.html`, 'lab.js', 'lab.css', `${p}.js`, `${p}.wasm`, 'lab-suite.svg',
+                 'lab.webmanifest', 'sw.js'];
   const sizes = parts.map((f) => gz(path.join(site, f)));
   const total = sizes.reduce((a, b) => a + b, 0);
-  row('gzipped size of a page', `${p}: page, script, style, program`, kb(total), '≤ 200 KB',
-      `wasm ${kb(sizes[4])}, loader ${kb(sizes[3])}; single file ${kb(gz(path.join(single, `${p}.html`)))}`);
+  row('gzipped size of a page', `${p}: all a first visit fetches`, kb(total), '≤ 150 KB',
+      `wasm ${kb(sizes[4])}, loader ${kb(sizes[3])}, page script ${kb(sizes[1])}`);
 }
+for (const p of programs)
+  row('gzipped size of a single file', `${p}.html`, kb(gz(path.join(single, `${p}.html`))),
+      '≤ 160 KB', 'the program gzipped inside, as base64');
 
 // ---- load to first screen ------------------------------------------------------------------
 const browser = await launch();

@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Makes one self-contained file of a program's page: the style, the page script and the
-program's script (built with its WebAssembly inside, as base64) written into the HTML.
+"""Makes one self-contained file of a program's page: the style, the page script, the
+program's script, its WebAssembly (gzipped, as base64: the page unpacks it with the browser's
+own decompression) and the icon written into the HTML; what only a site has (its manifest, the
+other programs) left out.
 
-usage: inline_page.py PAGE.html PROGRAM.js OUT.html  (lab.css and lab.js are read beside PAGE)
+usage: inline_page.py PAGE.html OUT.html  (lab.css, lab.js, the icon and the program's .js and
+.wasm are read beside PAGE)
 """
+import base64
+import gzip
 import pathlib
 import re
 import sys
@@ -15,16 +20,25 @@ def script(text):
 
 
 def main():
-    page_path, program_js, out_path = map(pathlib.Path, sys.argv[1:4])
+    page_path, out_path = map(pathlib.Path, sys.argv[1:3])
     folder = page_path.parent
     page = page_path.read_text(encoding="utf-8")
+    program_js = folder / (page_path.stem + ".js")
+    wasm = gzip.compress(program_js.with_suffix(".wasm").read_bytes(), 9, mtime=0)
     parts = {
         '<link rel="stylesheet" href="lab.css">':
             "<style>" + (folder / "lab.css").read_text(encoding="utf-8") + "</style>",
         '<script src="lab.js"></script>': script((folder / "lab.js").read_text(encoding="utf-8")),
-        '<script src="%s"></script>' % program_js.name: script(program_js.read_text(encoding="utf-8")),
-        # Alone, the page has no folder of other programs to go back to.
+        '<script src="%s"></script>' % program_js.name:
+            script("var labProgram = '%s';" % base64.b64encode(wasm).decode())
+            + script(program_js.read_text(encoding="utf-8")),
+        # Alone, the page has no folder of other programs to go back to, nor a site to install.
         ' href="index.html"': "",
+        '<link rel="manifest" href="lab.webmanifest">\n': "",
+        '<link rel="apple-touch-icon" href="lab-suite-256.png">\n': "",
+        '<link rel="icon" href="lab-suite.svg" type="image/svg+xml">\n': "",
+        'href="lab-suite-32.png"': 'href="data:image/png;base64,%s"'
+            % base64.b64encode((folder / "lab-suite-32.png").read_bytes()).decode(),
     }
     for tag, text in parts.items():
         if tag not in page:

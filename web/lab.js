@@ -16,8 +16,9 @@ var LabPage = (function () {
       this.canvas = canvas;
       // Desynchronized: drawn straight to the screen, so a blink costs the compositor little.
       this.ctx = canvas.getContext('2d', { alpha: false, desynchronized: true });
-      this.image = this.ctx.createImageData(W, H);
-      this.rgba = new Uint32Array(this.image.data.buffer);
+      // The picture composed at its own size (colour indices, blinking, cursor), then scaled.
+      this.rgba = new Uint32Array(W * H);
+      this.bytes = new Uint8Array(this.rgba.buffer);
       this.indices = new Uint8Array(W * H);
       this.cells = new Uint8Array(2 * COLS * ROWS);
       this.mode = 0;
@@ -30,6 +31,7 @@ var LabPage = (function () {
       this.phase = this.phaseNow();
       this.timer = null;
       this.anyBlink = false;
+      this.resize(W, H);
     }
 
     start(config) {
@@ -72,7 +74,7 @@ var LabPage = (function () {
       this.draw((col - 1) * CELL_W, (row - 1) * CELL_H, col * CELL_W, row * CELL_H);
     }
 
-    // Composes [x0, x1) x [y0, y1) of the picture into the canvas.
+    // Composes [x0, x1) x [y0, y1) of the picture, then puts it on the canvas scaled.
     draw(x0, y0, x1, y1) {
       const blinkHidden = this.anyBlink && !(this.phase & 1);
       const c = this.cursor;
@@ -92,7 +94,44 @@ var LabPage = (function () {
           this.rgba[y * W + x] = this.palette[colour & 15];
         }
       }
-      this.ctx.putImageData(this.image, 0, 0, x0, y0, x1 - x0, y1 - y0);
+      this.put(x0, y0, x1, y1);
+    }
+
+    // The canvas in device pixels: each of its pixels the picture's pixels it covers, averaged
+    // by the area each covers (at whole factors every pixel repeated exactly).
+    resize(width, height) {
+      this.canvas.width = width;
+      this.canvas.height = height;
+      this.image = this.ctx.createImageData(width, height);
+      this.tapsX = areaTaps(W, width);
+      this.tapsY = areaTaps(H, height);
+      this.put(0, 0, W, H);
+    }
+
+    put(x0, y0, x1, y1) {
+      const tx = this.tapsX, ty = this.tapsY, src = this.bytes, out = this.image.data;
+      const width = this.canvas.width;
+      const [ox0, ox1] = covering(tx, x0, x1), [oy0, oy1] = covering(ty, y0, y1);
+      for (let oy = oy0; oy < oy1; ++oy) {
+        const ys = ty.first[oy], yn = ty.count[oy], yw = ty.weights[oy];
+        for (let ox = ox0; ox < ox1; ++ox) {
+          const xs = tx.first[ox], xn = tx.count[ox], xw = tx.weights[ox];
+          let r = 0, g = 0, b = 0;
+          for (let j = 0; j < yn; ++j)
+            for (let i = 0; i < xn; ++i) {
+              const w = yw[j] * xw[i], at = 4 * ((ys + j) * W + xs + i);
+              r += w * src[at];
+              g += w * src[at + 1];
+              b += w * src[at + 2];
+            }
+          const o = 4 * (oy * width + ox);  // rounded to the nearest by the clamped array
+          out[o] = r;
+          out[o + 1] = g;
+          out[o + 2] = b;
+          out[o + 3] = 255;
+        }
+      }
+      if (ox1 > ox0 && oy1 > oy0) this.ctx.putImageData(this.image, 0, 0, ox0, oy0, ox1 - ox0, oy1 - oy0);
     }
 
     // Blinking text and the cursor are redrawn alone, at their own pace, and only while there
@@ -120,15 +159,44 @@ var LabPage = (function () {
       this.timer = null;
     }
 
-    // The largest whole factor (in device pixels) that fits the stage; a fraction below 1.
+    // As large as the stage allows with the picture's shape kept, in device pixels.
     fit(stage) {
       const ratio = window.devicePixelRatio || 1;
-      const room = Math.min(stage.clientWidth * ratio / W, stage.clientHeight * ratio / H);
-      const factor = room >= 1 ? Math.floor(room) : room;
-      this.canvas.style.width = (W * factor / ratio) + 'px';
-      this.canvas.style.height = (H * factor / ratio) + 'px';
-      this.factor = factor;
+      const room = [Math.floor(stage.clientWidth * ratio), Math.floor(stage.clientHeight * ratio)];
+      let width = Math.floor(room[1] * W / H), height = room[1];
+      if (width > room[0]) { width = room[0]; height = Math.floor(room[0] * H / W); }
+      width = Math.max(width, 1);
+      height = Math.max(height, 1);
+      this.canvas.style.width = (width / ratio) + 'px';
+      this.canvas.style.height = (height / ratio) + 'px';
+      if (width !== this.canvas.width || height !== this.canvas.height) this.resize(width, height);
+      this.factor = width / W;
     }
+  }
+
+  // For each of `scaled` pixels along an axis, the `source` pixels it covers and their shares.
+  function areaTaps(source, scaled) {
+    const taps = { first: new Int32Array(scaled), count: new Int32Array(scaled), weights: [] };
+    for (let o = 0; o < scaled; ++o) {
+      // In units of 1 / scaled of a source pixel, so that the bounds are exact.
+      const start = o * source, end = start + source;
+      const first = Math.floor(start / scaled), last = Math.min(Math.ceil(end / scaled), source);
+      const weights = [];
+      for (let i = first; i < last; ++i)
+        weights.push((Math.min(end, (i + 1) * scaled) - Math.max(start, i * scaled)) / source);
+      taps.first[o] = first;
+      taps.count[o] = last - first;
+      taps.weights.push(weights);
+    }
+    return taps;
+  }
+
+  // The scaled pixels [o0, o1) that take any of the source pixels [s0, s1).
+  function covering(taps, s0, s1) {
+    let o0 = 0, o1 = taps.first.length;
+    while (o0 < o1 && taps.first[o0] + taps.count[o0] <= s0) ++o0;
+    while (o1 > o0 && taps.first[o1 - 1] >= s1) --o1;
+    return [o0, o1];
   }
 
   // ---- The keyboard -------------------------------------------------------------------------
@@ -141,14 +209,19 @@ var LabPage = (function () {
   };
   for (let n = 1; n <= 12; ++n) NAMED['F' + n] = 'F' + n;
 
-  // The script name of a keydown that is not a typed character, or null.
+  // The script name of a keydown that is not a typed character, or null. Ctrl+V is the
+  // browser's paste, which types the clipboard (see attachKeys).
   function namedKey(e) {
     const ctrl = e.ctrlKey && !e.altKey && !e.metaKey;
     if (ctrl && (e.code === 'KeyC' || e.code === 'Pause' || e.key === 'Cancel')) return 'Ctrl+Break';
-    if (ctrl && /^Key[A-Z]$/.test(e.code)) return 'Ctrl+' + e.code.slice(3);
+    if (ctrl && /^Key[A-UW-Z]$/.test(e.code)) return 'Ctrl+' + e.code.slice(3);
     return NAMED[e.key] || null;
   }
 
+  // Typed text in the key-script notation, a line break as Enter.
+  function scriptOf(text) {
+    return text.replace(/\{/g, '{{').replace(/\r\n?|\n/g, '{Enter}');
+  }
   // Key presses waiting for the program, as key-script text, and the program's wait for one.
   class Keyboard {
     constructor() {
@@ -167,8 +240,9 @@ var LabPage = (function () {
       }
     }
 
+    // Typed text comes as one press, so that a paste reaches a waiting program whole.
     typed(text) {
-      for (const ch of text) this.push(ch === '{' ? '{{' : ch);
+      if (text) this.push(scriptOf(text));
     }
 
     // The next key press, waiting at most `timeoutMs` (null: without limit); null if none.
@@ -193,27 +267,45 @@ var LabPage = (function () {
     }
   }
 
+  // Keys reach the program only while it runs: after its end they go nowhere, so the last
+  // screen and its results stay until "Запустить снова" is chosen. Shift+Tab (which the PC's
+  // programs read as Tab) leaves the screen for the rest of the page.
   function attachKeys(field, keyboard) {
     field.addEventListener('keydown', (e) => {
       if (e.isComposing || e.keyCode === 229) return;
-      const name = namedKey(e);
+      if (page.state !== 'running' || (e.key === 'Tab' && e.shiftKey)) return;
+      // The keypad's decimal key typed '.' on the PC, whatever the layout gives (a Russian ',').
+      const name = e.code === 'NumpadDecimal' && e.key.length === 1 && !e.ctrlKey && !e.altKey &&
+                 !e.metaKey ? '.' : namedKey(e);
       if (name === null) return;  // a character: it comes as input
       e.preventDefault();
-      keyboard.push('{' + name + '}');
+      keyboard.push(name === '.' ? name : '{' + name + '}');
     });
     const take = () => {
       const text = field.value;
       field.value = '';
-      if (text) keyboard.typed(text.replace(/[\r\n]/g, ''));
+      if (page.state === 'running') keyboard.typed(text);
     };
     field.addEventListener('input', (e) => {
       if (e.isComposing) return;
+      if (page.state !== 'running') { field.value = ''; return; }
       // On-screen keyboards send some keys only as edits of the field.
       if (e.inputType === 'deleteContentBackward') { field.value = ''; keyboard.push('{Backspace}'); return; }
       if (e.inputType === 'insertLineBreak') { field.value = ''; keyboard.push('{Enter}'); return; }
       take();
     });
     field.addEventListener('compositionend', take);
+  }
+
+  // The touch screen's bar of the PC's keys: a press keeps the focus (and the system keyboard)
+  // where it is.
+  function attachKeyBar(bar, keyboard) {
+    bar.addEventListener('pointerdown', (e) => {
+      const button = e.target.closest('button[data-key]');
+      if (!button) return;
+      e.preventDefault();
+      if (page.state === 'running') keyboard.push('{' + button.dataset.key + '}');
+    });
   }
 
   // ---- Sound --------------------------------------------------------------------------------
@@ -264,11 +356,13 @@ var LabPage = (function () {
     factor: 1,
     messages: [],       // what the program wrote on stderr
     offered: [],        // the files offered as downloads in this run: { name, bytes }
+    resultsSaved: true, // profile's results of the last run were downloaded (or there are none)
     start: start,
     // Resolves once the program waits for a key with none waiting, and the screen is drawn.
     idle: idle,
     // Where the cursor is and which of a cell's lines it covers.
     cursor: () => Object.assign({ lines: screen.cursorLines }, screen.cursor),
+    get mode() { return screen.mode; },
   };
 
   let screen, keyboard, speaker, factory, program, runNumber = 0;
@@ -305,17 +399,26 @@ var LabPage = (function () {
     return args;
   }
 
+  // The program's file did not come (a broken connection, a folder copied without it).
+  const MISSING = 'Не удалось загрузить программу: обновите страницу, когда связь восстановится. — ' +
+                  'The program could not be loaded: reload the page once the connection is back.';
+  const OLD_BROWSER = 'Этот браузер не может запустить программу: нужен браузер с WebAssembly. — ' +
+                      'This browser cannot run the program: it needs WebAssembly.';
+
   function ended(status) {
+    const loaded = page.firstScreenAt !== null;
     page.state = 'ended';
     page.exitStatus = status;
     screen.stop();
     keyboard.cancel();
-    const why = page.messages.length ? ' — ' + page.messages[page.messages.length - 1] : '';
-    setStatus((status === 0 ? 'Программа завершена.' : 'Программа завершена с кодом ' + status + '.') + why);
+    // A refused command line (a bad ?keys=) is explained by the program's first line.
+    const line = status === 2 ? page.messages[0] : page.messages[page.messages.length - 1];
+    const why = line ? ' — ' + line : '';
+    if (!loaded && status === 134) setStatus(MISSING);
+    else setStatus((status === 0 ? 'Программа завершена.' : 'Программа завершена с кодом ' + status + '.') + why);
     if (program === 'profile') offerResults();
-    const again = $('again');
-    again.hidden = false;
-    again.focus();
+    // The control is shown, not focused: a key pressed at the end must not start a new run.
+    $('again').hidden = false;
     document.body.dataset.state = 'ended';
   }
 
@@ -332,6 +435,7 @@ var LabPage = (function () {
     link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
     link.hidden = false;
     page.results = bytes;
+    page.resultsSaved = false;
   }
 
   // What F12 saved, in the status line for a moment.
@@ -363,6 +467,19 @@ var LabPage = (function () {
     page.offered.push({ name, bytes });
   }
 
+  // The text rows for screen readers, each row its own line so that only a changed row is read
+  // again; a graphics screen is named as one, before the text written on it.
+  let rowsShown = [];
+  function mirrorRows(mode, text) {
+    const rows = text.split('\n');
+    if (mode === 9) rows.unshift('Графический экран — graphics screen: ' + document.title);
+    const region = $('rows');
+    while (region.children.length < rows.length) region.appendChild(document.createElement('div'));
+    while (region.children.length > rows.length) region.lastChild.remove();
+    rows.forEach((row, i) => { if (rowsShown[i] !== row) region.children[i].textContent = row; });
+    rowsShown = rows;
+  }
+
   function run() {
     const number = ++runNumber;
     page.state = 'running';
@@ -371,10 +488,12 @@ var LabPage = (function () {
     page.messages = [];
     page.offered = [];
     page.firstScreenMs = null;
+    page.firstScreenAt = null;
+    page.resultsSaved = true;
     document.body.dataset.state = 'running';
     $('again').hidden = true;
     $('download').hidden = true;
-    setStatus('Работает. Щёлкните по экрану, если клавиши не доходят.');
+    setStatus('Загрузка…');
     keyboard.cancel();
     const started = performance.now();
     const mine = (f) => function () { if (number === runNumber) return f.apply(null, arguments); };
@@ -389,9 +508,11 @@ var LabPage = (function () {
         show: (frame) => {
           if (number !== runNumber) return;
           screen.show(frame);
+          mirrorRows(frame.mode, frame.rows);
           if (page.firstScreenMs === null) {
             page.firstScreenMs = performance.now() - started;
             page.firstScreenAt = performance.now();  // since the page began to load
+            setStatus('Работает. Щёлкните по экрану, если клавиши не доходят; Shift+Tab — к ссылкам страницы.');
           }
         },
         nextKey: (timeoutMs) => {
@@ -404,8 +525,23 @@ var LabPage = (function () {
         offer: mine((name) => offerFile(name)),
       },
     };
-    factory(module).then((instance) => { page.module = instance; });
+    programBinary().then((binary) => { if (binary) module.wasmBinary = binary; return factory(module); })
+      .then((instance) => { page.module = instance; })
+      .catch(mine(() => { if (page.state === 'running') ended(134); }));
     page.module = module;
+  }
+
+  // A single file carries its WebAssembly gzipped, as base64 (labProgram): unpacked once, by the
+  // browser's own decompression.
+  let unpacked = null;
+  function programBinary() {
+    if (typeof labProgram !== 'string') return Promise.resolve(null);
+    if (!unpacked) {
+      const packed = Uint8Array.from(atob(labProgram), (c) => c.charCodeAt(0));
+      unpacked = new Response(new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip')))
+        .arrayBuffer().then((buffer) => new Uint8Array(buffer));
+    }
+    return unpacked;
   }
 
   // The runtime ends a run by throwing its ExitStatus out of the last wait's promise; the run's
@@ -415,25 +551,49 @@ var LabPage = (function () {
   });
 
   function start(moduleFactory, name) {
-    factory = moduleFactory;
     program = name;
+    const old = typeof WebAssembly !== 'object' ||
+                (typeof labProgram === 'string' && typeof DecompressionStream !== 'function');
+    if (old || typeof moduleFactory !== 'function') {
+      $('status').textContent = old ? OLD_BROWSER : MISSING;
+      return;
+    }
+    factory = moduleFactory;
     screen = new Screen($('screen'));
     keyboard = new Keyboard();
     speaker = new Speaker();
     const field = $('keys'), stage = $('stage');
     attachKeys(field, keyboard);
+    attachKeyBar($('keybar'), keyboard);
     // A key press that reaches the page before the program's first key: the sound may start.
     document.addEventListener('keydown', () => speaker.unlock(), true);
     document.addEventListener('pointerdown', () => speaker.unlock(), true);
-    // The focus stays on the field while the program runs.
+    // The focus stays on the field while the program runs, unless the user took it elsewhere on
+    // the page; clicking the screen brings it back.
     const refocus = () => { if (page.state !== 'ended') field.focus({ preventScroll: true }); };
-    field.addEventListener('blur', () => setTimeout(refocus, 0));
+    const nowhere = () => !document.activeElement || document.activeElement === document.body;
+    field.addEventListener('blur', () => setTimeout(() => { if (nowhere()) refocus(); }, 0));
     stage.addEventListener('pointerdown', () => setTimeout(refocus, 0));
-    window.addEventListener('focus', refocus);
+    window.addEventListener('focus', () => { if (nowhere()) refocus(); });
+    // Touch screens get the bar of PC keys.
+    const touch = matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+    $('keybar').hidden = !touch;
     const fit = () => { screen.fit(stage); page.factor = screen.factor; };
     window.addEventListener('resize', fit);
+    if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
     fit();
     $('again').addEventListener('click', () => { run(); refocus(); });
+    $('download').addEventListener('click', () => { page.resultsSaved = true; });
+    // Leaving the page mid-run, or with results not downloaded, asks first.
+    window.addEventListener('beforeunload', (e) => {
+      if (page.state === 'running' || !page.resultsSaved) {
+        e.preventDefault();
+        e.returnValue = '';
+      }
+    });
+    // Offline after the first visit (a site only: a single file has nothing to fetch).
+    if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol))
+      navigator.serviceWorker.register('sw.js').catch(() => {});
     refocus();
     run();
   }

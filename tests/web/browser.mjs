@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 export const env = {
@@ -45,9 +46,25 @@ export async function launch() {
   return browser;
 }
 
+// The browser and the built site served, for the tests of one file: `shared.browser` and
+// `shared.server` once its tests run, closed after them.
+export function browserAndSite() {
+  const shared = {};
+  before(async () => {
+    shared.browser = await launch();
+    shared.server = await serve(env.site);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
+}
+
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm',
+  '.wasm': 'application/wasm', '.png': 'image/png', '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves `folder` on 127.0.0.1 at a free port; resolves to { url, close }.
@@ -92,8 +109,9 @@ export function snapshotPicture(base) {
 }
 
 // Opens a program's page with the AudioContext instrumented: every oscillator's frequency and
-// its start and stop times land in window.labNotes.
-export async function openPage(browser, url) {
+// its start and stop times land in window.labNotes; by default in a viewport that shows the
+// screen at twice its size.
+export async function openPage(browser, url, { wholeFactor = true } = {}) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(() => {
     // A PNG (as base64) decoded in the page, for the comparisons below.
@@ -125,7 +143,17 @@ export async function openPage(browser, url) {
   });
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
+  // Leaving a page mid-run asks first; the tests leave when they are done.
+  page.on('dialog', (d) => d.type() === 'beforeunload' && d.accept());
+  if (wholeFactor) await page.setViewport({ width: 1280, height: 800 });
   await page.goto(url, { waitUntil: 'load' });
+  // The stage made exactly twice the picture, so that the canvas is the picture's pixels
+  // repeated.
+  if (wholeFactor) {
+    const bar = await page.evaluate(() => innerHeight - document.getElementById('stage').clientHeight);
+    await page.setViewport({ width: 1280, height: 700 + bar });
+    await page.waitForFunction(() => LabPage.factor === 2);
+  }
   page.labErrors = errors;
   return page;
 }

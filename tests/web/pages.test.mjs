@@ -6,22 +6,13 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  compareCanvas, env, idle, launch, nativeRun, openPage, samePicture, serve, snapshotPicture,
+  browserAndSite, compareCanvas, env, idle, nativeRun, openPage, samePicture, snapshotPicture,
 } from './browser.mjs';
 
 const clock = 36000;
-let browser, server;
-
-before(async () => {
-  browser = await launch();
-  server = await serve(env.site);
-});
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = browserAndSite();
 
 // The canvas at this wait against the last snapshot of a native headless run of `keys`.
 async function expectScreenOf(page, program, keys) {
@@ -45,7 +36,7 @@ async function waitForEnd(page) {
 
 describe('web page (Chromium)', () => {
   test('linklab: a Cyrillic name typed through the page, the verdict tune, the end', async () => {
-    const page = await openPage(browser, `${server.url}linklab.html?clock=${clock}`);
+    const page = await openPage(shared.browser, `${shared.server.url}linklab.html?clock=${clock}`);
     await idle(page);
     await expectScreenOf(page, 'linklab', '');
     await page.keyboard.press('Enter');
@@ -89,7 +80,7 @@ describe('web page (Chromium)', () => {
   });
 
   test('detector: the title page and the diode table, Ctrl+C ends with 255', async () => {
-    const page = await openPage(browser, `${server.url}detector.html?clock=${clock}`);
+    const page = await openPage(shared.browser, `${shared.server.url}detector.html?clock=${clock}`);
     await idle(page);
     await expectScreenOf(page, 'detector', '');
     await page.keyboard.press('Enter');
@@ -109,7 +100,7 @@ describe('web page (Chromium)', () => {
   // continue question. The keys of those answers come back for the native runs.
   async function profileSection() {
     const download = fs.mkdtempSync(path.join(os.tmpdir(), 'lab-download-'));
-    const page = await openPage(browser, `${server.url}profile.html`);
+    const page = await openPage(shared.browser, `${shared.server.url}profile.html`);
     const cdp = await page.createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: download });
     await idle(page);
@@ -176,7 +167,7 @@ describe('web page (Chromium)', () => {
 
   for (const program of ['linklab', 'detector', 'profile']) {
     test(`${program}: the single-file page runs from file://`, async () => {
-      const page = await openPage(browser, `file://${path.join(env.single, program + '.html')}?clock=${clock}`);
+      const page = await openPage(shared.browser, `file://${path.join(env.single, program + '.html')}?clock=${clock}`);
       await idle(page);
       await expectScreenOf(page, program, '');
       assert.deepEqual(page.labErrors, []);

@@ -7,8 +7,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "console/cp866.h"
 #include "console/devices/blink_rates.h"
 #include "console/devices/day_clock.h"
 #include "console/devices/front_ends.h"
@@ -23,8 +26,8 @@ namespace {
 constexpr double frame_ms = 1000.0 / frames_per_second;
 
 // The page hands over each key press in the key-script notation ("{Up}", "{Ctrl+Break}", typed
-// text as itself), so the names of keys live in one table (key_script.cpp).
-constexpr int longest_key_text = 64;
+// text as itself, a paste in one piece), so the names of keys live in one table (key_script.cpp).
+constexpr int longest_key_text = 4096;
 
 // clang-format off
 EM_JS(int, lab_page_present, (), { return !!(Module.lab && Module.lab.show); });
@@ -39,9 +42,9 @@ EM_JS(void, lab_page_start, (const std::uint32_t* palette, double blink_ms, doub
 
 EM_JS(void, lab_page_show, (int mode, const std::uint8_t* pixels, int first_y, int last_y,
                             const std::uint8_t* cells, int cursor_row, int cursor_col,
-                            int cursor_colour, int cursor_visible), {
+                            int cursor_colour, int cursor_visible, const char* rows), {
   Module.lab.show({
-    mode: mode, firstY: first_y, lastY: last_y,
+    mode: mode, firstY: first_y, lastY: last_y, rows: UTF8ToString(rows),
     pixels: HEAPU8.subarray(pixels, pixels + 640 * 350),
     cells: HEAPU8.subarray(cells, cells + 2 * 80 * 25),
     cursor: { row: cursor_row, col: cursor_col, colour: cursor_colour, visible: !!cursor_visible },
@@ -83,10 +86,17 @@ using Clock = std::chrono::steady_clock;
 
 // The page draws the picture, and composes blinking text and the cursor into it at their own
 // pace, so a program waiting for a key costs the browser next to nothing.
+//
+// With --clock the day clock moves on by the program's pauses and tunes and by the time it waited
+// for the user's keys, not by the time the page took to load or to compute: a run of a key script
+// reads the same clock as the headless run of that script, so linklab draws the same questions.
 class WebDevice final : public Device {
  public:
   explicit WebDevice(WebOptions options)
-      : keys_(std::move(options.typed_ahead)), clock_(options.clock_start, DayClock::Flow::real) {
+      : keys_(std::move(options.typed_ahead)),
+        clock_(options.clock_start,
+               options.clock_start ? DayClock::Flow::virtual_only : DayClock::Flow::real),
+        set_clock_(options.clock_start.has_value()) {
     std::uint32_t palette[16];
     for (int c = 0; c < 16; ++c) palette[c] = pc_rgb(c);
     lab_page_start(palette, blink_frames * frame_ms, cursor_frames * frame_ms,
@@ -132,7 +142,8 @@ class WebDevice final : public Device {
     if (first_y >= last_y && !cursor_moved) return;
     const TextCursor cursor = TextCursor::of(screen);
     lab_page_show(screen.mode, picture_.data(), first_y, std::max(first_y, last_y), cells_.data(),
-                  cursor.row, cursor.col, cursor.colour, cursor_visible_);
+                  cursor.row, cursor.col, cursor.colour, cursor_visible_,
+                  rows_text(screen).c_str());
   }
 
   std::optional<Key> next_key(std::optional<std::chrono::milliseconds> timeout) override {
@@ -146,19 +157,18 @@ class WebDevice final : public Device {
         wait_ms = std::max(
             0.0, std::chrono::duration<double, std::milli>(*deadline - Clock::now()).count());
       char text[longest_key_text];
+      const auto asked = Clock::now();
       const int length = lab_page_next_key(wait_ms, text, longest_key_text);
+      passed(std::chrono::duration<double>(Clock::now() - asked).count());
       if (length < 0) return std::nullopt;
-      try {
-        for (const Key& k : parse_key_script(std::string_view(text, length), false)) keys_.type(k);
-      } catch (const KeyScriptError&) {
-        // A character outside CP866 has no key on the PC: it is dropped.
-      }
+      type(std::string_view(text, static_cast<std::size_t>(length)));
       if (auto k = keys_.take()) return k;
     }
   }
 
   void pause(double seconds) override {
     keys_.program_waits(false);
+    passed(pause_length(seconds));
     lab_page_sleep(pause_length(seconds) * 1000.0);
   }
 
@@ -168,6 +178,7 @@ class WebDevice final : public Device {
     for (const Note& n : notes) {
       const double length = pause_length(n.seconds);
       flat.insert(flat.end(), {n.frequency_hz, length, length * sounding_part});
+      passed(length);
     }
     lab_page_play(flat.data(), static_cast<int>(notes.size()));
   }
@@ -184,8 +195,53 @@ class WebDevice final : public Device {
   }
 
  private:
+  // The page's keys; in a paste, a character outside CP866 has no key on the PC: it alone is
+  // dropped.
+  void type(std::string_view text) {
+    try {
+      for (const Key& k : parse_key_script(text, false)) keys_.type(k);
+      return;
+    } catch (const KeyScriptError&) {
+    }
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = at + 1;
+      if (text.substr(at, 2) == "{{")
+        end = at + 2;
+      else if (text[at] == '{')
+        end = std::min(text.find('}', at), text.size() - 1) + 1;
+      else
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+      try {
+        for (const Key& k : parse_key_script(text.substr(at, end - at), false)) keys_.type(k);
+      } catch (const KeyScriptError&) {
+      }
+      at = end;
+    }
+  }
+
+  // The text rows as they read (on a graphics screen the text written on it), for the page's
+  // screen-reader mirror: blanks at a row's end dropped, rows joined by line breaks.
+  static std::string rows_text(const Screen& screen) {
+    std::string text;
+    for (int row = 0; row < Screen::rows; ++row) {
+      std::string line;
+      for (int col = 0; col < Screen::cols; ++col)
+        append_utf8(line, cp866_glyph(screen.cells[row * Screen::cols + col].ch));
+      line.erase(line.find_last_not_of(' ') + 1);
+      text += line;
+      if (row + 1 < Screen::rows) text += '\n';
+    }
+    return text;
+  }
+
+  // Time the run spent waiting, for a clock set by --clock (otherwise it runs on by itself).
+  void passed(double seconds) {
+    if (set_clock_) clock_.advance(seconds);
+  }
+
   KeyBuffer keys_;
   DayClock clock_;
+  bool set_clock_;
   // The picture as shown (colour indices, no blinking, no cursor) and the cells behind it, in
   // the page's form: character and attribute bytes in turn.
   std::vector<std::uint8_t> picture_ = std::vector<std::uint8_t>(Screen::width * Screen::height, 0);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/cp866.h"
 #include "console/devices/blink_rates.h"
@@ -107,6 +108,13 @@ bool is_full_screen_key(const SDL_Keysym& k) {
   return k.scancode == SDL_SCANCODE_F11 || (enter && (k.mod & KMOD_ALT) != 0);
 }
 
+// The keypad's decimal key with Num Lock on: the PC's keypad typed '.', whatever the layout
+// (a Russian one gives ','), so it is a key of its own and its text input is dropped.
+bool is_keypad_decimal(const SDL_Keysym& k) {
+  return k.scancode == SDL_SCANCODE_KP_PERIOD && (k.mod & KMOD_NUM) != 0 &&
+         (k.mod & (KMOD_CTRL | KMOD_ALT)) == 0;
+}
+
 // The PC key for a key press; characters come as text input instead.
 std::optional<Key> pc_key(const SDL_Keysym& k) {
   const bool ctrl = (k.mod & KMOD_CTRL) != 0 && (k.mod & KMOD_ALT) == 0;
@@ -117,6 +125,7 @@ std::optional<Key> pc_key(const SDL_Keysym& k) {
   }
   if (auto key = look_up(plain_keys, k.scancode)) return key;
   if ((k.mod & KMOD_NUM) == 0) return look_up(keypad_keys, k.scancode);
+  if (is_keypad_decimal(k)) return char_key('.');
   return std::nullopt;
 }
 
@@ -284,6 +293,8 @@ class WindowDevice final : public WaitingDevice {
           whole_window_ = true;
         break;
       case SDL_KEYDOWN:
+        // The text input of a key press follows its key event.
+        drop_text_ = is_keypad_decimal(e.key.keysym);
         if (is_full_screen_key(e.key.keysym)) {
           if (!e.key.repeat) switch_full_screen();
         } else if (auto k = pc_key(e.key.keysym)) {
@@ -291,6 +302,7 @@ class WindowDevice final : public WaitingDevice {
         }
         break;
       case SDL_TEXTINPUT: {
+        if (std::exchange(drop_text_, false)) break;
         const std::string_view text = e.text.text;
         for (std::size_t pos = 0; pos < text.size();) {
           const char32_t c = next_utf8(text, pos);
@@ -544,7 +556,8 @@ class WindowDevice final : public WaitingDevice {
   PictureRect placement_;                    // where the picture goes in the window
   std::vector<Tap> column_taps_, row_taps_;  // how window pixels are made of the picture's
   bool full_screen_ = false;
-  SDL_Rect windowed_{};  // the window's place and size before full screen
+  bool drop_text_ = false;  // the text input of the keypad's decimal key is still to come
+  SDL_Rect windowed_{};     // the window's place and size before full screen
   bool blinking_ = false;
   int drawn_phase_ = -1;
   bool closed_ = false;

@@ -10,7 +10,8 @@ namespace vk {
 constexpr std::uint16_t cancel = 0x03, back = 0x08, tab = 0x09, enter = 0x0D, pause = 0x13,
                         escape = 0x1B, prior = 0x21, next = 0x22, end = 0x23, home = 0x24,
                         left = 0x25, up = 0x26, right = 0x27, down = 0x28, insert = 0x2D,
-                        del = 0x2E, f1 = 0x70, f12 = 0x7B, key_c = 0x43, key_h = 0x48;
+                        del = 0x2E, decimal = 0x6E, f1 = 0x70, f12 = 0x7B, key_c = 0x43,
+                        key_h = 0x48;
 }  // namespace vk
 constexpr std::uint32_t right_alt = 0x01, left_alt = 0x02, right_ctrl = 0x04, left_ctrl = 0x08;
 
@@ -63,6 +64,8 @@ std::optional<Key> console_key(const ConsoleKeyRecord& r) {
   if (ctrl && !alt)
     if (auto key = look_up(ctrl_keys, r.virtual_key)) return key;
   if (auto key = look_up(plain_keys, r.virtual_key)) return key;
+  // The keypad's decimal key typed '.' on the PC, whatever the layout gives (a Russian one ',').
+  if (r.virtual_key == vk::decimal && r.unicode != 0 && !ctrl && !alt) return char_key('.');
   if (r.virtual_key >= vk::f1 && r.virtual_key <= vk::f12) {
     const int n = r.virtual_key - vk::f1;  // F1..F10 are 59..68, F11 and F12 133 and 134
     return extended_key(static_cast<std::uint8_t>(n < 10 ? scan::f1 + n : scan::f11 + n - 10));

@@ -64,6 +64,22 @@ TEST_F(Window, KeyRoadShowsTheHeadlessSnapshotsPixelForPixel) {
   EXPECT_NEAR(heard[2].onset - heard[0].onset, 2 * 0.25, 0.001);
 }
 
+// The keypad's decimal key with Num Lock on types one '.': the window takes the key itself (a
+// Russian layout's text input would be ',') and drops the text input that follows it.
+TEST_F(Window, KeypadDecimalTypesAPoint) {
+  start_demo({"--keys=Ян{Enter}"});
+  ASSERT_TRUE(wait_for_snapshot("Число"));
+  key("Num_Lock");
+  type("12");
+  key("KP_Decimal");
+  type("5");
+  key("Return");
+  EXPECT_TRUE(wait_for_snapshot("Число? 12.5\n 12.5\n"));
+  key("Num_Lock");
+  e2e::run(close_window, {window_}, x_options());
+  EXPECT_EQ(finish().status, 255);
+}
+
 // Closing the window ends the run as Ctrl+Break does; so do Ctrl+C and Ctrl+Pause; a
 // termination signal ends it with 128 + the signal. None of these runs plays a tune, so none
 // opens the audio device.

@@ -33,6 +33,8 @@ TEST(WindowsConsoleKeys, RecordsGiveThePcKeys) {
       {"F12", {true, 0x7B, 0, 0}, con::extended_key(con::scan::f12)},
       {"a digit", {true, 0x31, u'1', 0}, con::char_key('1')},
       {"keypad digit, Num Lock on", {true, 0x61, u'1', numlock}, con::char_key('1')},
+      {"keypad decimal, a Russian layout", {true, 0x6E, u',', numlock}, con::char_key('.')},
+      {"keypad decimal, Num Lock off", {true, 0x2E, 0, 0}, con::extended_key(con::scan::del)},
       {"a Cyrillic letter", {true, 0x46, u'а', 0}, con::char_key(0xA0)},
       {"ё", {true, 0xC0, u'ё', 0}, con::char_key(0xF1)},
       {"№", {true, 0x33, u'№', 0}, con::char_key(0xFC)},
