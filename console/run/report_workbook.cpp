@@ -37,7 +37,8 @@ void add_chart(lxw_workbook* book, lxw_worksheet* sheet, const DataTable& table,
                           static_cast<lxw_col_t>(c.y));
   const std::string x_title = column_title(table.columns[c.x]);
   const std::string y_title = column_title(table.columns[c.y]);
-  const std::string title = table.title.empty() ? y_title : table.title;
+  // One chart carries the table's title; of several, each names its quantity.
+  const std::string title = table.title.empty() || table.charts.size() > 1 ? y_title : table.title;
   chart_title_set_name(chart, title.c_str());
   chart_axis_set_name(chart->x_axis, x_title.c_str());
   chart_axis_set_name(chart->y_axis, y_title.c_str());
