@@ -145,10 +145,10 @@ describe('web page (Chromium)', () => {
   test('profile: F12 saves the screen and the sections as downloads, the run goes on', async () => {
     const { page, download, keys } = await profileSection();
     await page.keyboard.press('F12');
-    const saved = () => fs.readdirSync(download).filter((n) => /^profile-\d{8}-\d{6}\.(png|txt|csv)$/.test(n));
+    const saved = () => fs.readdirSync(download).filter((n) => /^profile-\d{8}-\d{6}-\d{2,}-sections\.(png|txt|csv)$/.test(n));
     for (let i = 0; i < 200 && saved().length < 3; ++i) await new Promise((r) => setTimeout(r, 50));
     assert.equal(saved().length, 3, JSON.stringify(fs.readdirSync(download)));
-    assert.match((await status(page)).text, /saved: profile-\d{8}-\d{6}\.png \.txt \.csv/);
+    assert.match((await status(page)).text, /saved: profile-\d{8}-\d{6}-\d{2,}-sections\.png \.txt \.csv/);
     // The program did not see the key: the screen is the one before it.
     await idle(page);
     await expectScreenOf(page, 'profile', keys);
