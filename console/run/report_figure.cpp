@@ -61,13 +61,21 @@ std::string escaped(const std::string& text) {
 
 std::string number(double value, int decimals) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  // Very small or large ticks in exponent form, the rest with the step's decimals.
+  if (decimals > 6 || std::fabs(value) >= 1e7)
+    std::snprintf(text, sizeof text, "%.6g", value);
+  else
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
   std::string out = text;
   if (out.find_first_not_of("-0.") == std::string::npos) out = "0";  // no "-0"
   return out;
 }
 
-std::string coordinate(double value) { return number(value, 2); }
+std::string coordinate(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
 
 }  // namespace
 

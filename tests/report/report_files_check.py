@@ -62,6 +62,12 @@ def missing(tool, package):
     sys.exit(77)
 
 
+def calc():
+    """LibreOffice's program, or a skip (a failure in CI)."""
+    return shutil.which("soffice") or shutil.which("libreoffice") or missing("soffice",
+                                                                            "libreoffice-calc")
+
+
 def saved_files(linklab, detector, picture, work):
     """Runs the programs; the report stems in the order a name sort gives, one per screen."""
     shutil.rmtree(work, ignore_errors=True)
@@ -102,9 +108,7 @@ def check_csv(stems, work, check):
         import pandas
     except ImportError:
         missing("pandas and numpy", "python3-pandas, python3-numpy")
-    soffice = shutil.which("soffice") or shutil.which("libreoffice")
-    if not soffice:
-        missing("soffice", "libreoffice-calc")
+    soffice = calc()
     for stem in stems:
         name = os.path.basename(stem)
         records = csv_records(stem)
@@ -226,9 +230,7 @@ def check_workbook(stems, work, check):
         import openpyxl
     except ImportError:
         missing("openpyxl", "python3-openpyxl")
-    soffice = shutil.which("soffice") or shutil.which("libreoffice")
-    if not soffice:
-        missing("soffice", "libreoffice-calc")
+    soffice = calc()
     if not shutil.which("localedef") or not os.path.isdir("/usr/share/i18n/locales"):
         missing("the locale sources", "locales")
     for stem in stems:

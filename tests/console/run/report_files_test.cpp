@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "console/data_table.h"
+#include "console/run/report_figure.h"
 #include "support/files.h"
 #include "support/image.h"
 
@@ -69,7 +70,7 @@ std::tm moment() {
   return t;
 }
 
-std::shared_ptr<const con::DataTable> table(std::string subject, bool plotted) {
+std::shared_ptr<const con::DataTable> table_of(std::string subject, bool plotted) {
   con::DataTable t;
   t.subject = std::move(subject);
   t.title = "Переходная характеристика";
@@ -84,7 +85,7 @@ TEST(ReportFiles, OneStemAPressNamingProgramMomentPressAndScreenSortedInTheOrder
   const fs::path dir = e2e::fresh_dir();
   Screen text;
   text.cell(1, 1) = {0x8F, 0x07};  // "П"
-  text.data = table("inertial-step-table", false);
+  text.data = table_of("inertial-step-table", false);
   auto saved = con::save_report(dir, "linklab", text, moment());
   EXPECT_EQ(saved.error, "");
   const std::string first = "linklab-20261101-090507-01-inertial-step-table";
@@ -101,7 +102,7 @@ TEST(ReportFiles, OneStemAPressNamingProgramMomentPressAndScreenSortedInTheOrder
   // The same second again: the next press's number, whatever the screen. A graphics screen has
   // no text file, a plot a figure, a screen without numbers only its picture.
   Screen plot = graphics_screen();
-  plot.data = table("inertial-step-plot", true);
+  plot.data = table_of("inertial-step-plot", true);
   saved = con::save_report(dir, "linklab", plot, moment());
   EXPECT_EQ(saved.error, "");
   EXPECT_EQ(saved.base, "linklab-20261101-090507-02-inertial-step-plot");
@@ -133,6 +134,34 @@ TEST(ReportFiles, TheStemOfAPressPastNinetyNine) {
   EXPECT_EQ(con::report_stem("profile", moment(), 100, "sections"),
             "profile-20261101-090507-100-sections");
   EXPECT_EQ(con::report_stem("detector", moment(), 3, ""), "detector-20261101-090507-03");
+}
+
+TEST(ReportFigure, AxesWithTicksForAnyCurveEvenAFlatOrEmptyOne) {
+  using Rows = std::vector<std::vector<std::string>>;
+  const std::pair<Rows, const char*> curves[] = {
+      {{}, "no samples"},
+      {{{"0", "0"}, {"1", "0"}, {"2", "0"}}, "all zero"},
+      {{{"2", "5"}}, "one sample"},
+      {{{"0", "-3e+30"}, {"1", "2e+30"}}, "beyond single range"},
+      {{{"0", "1e-09"}, {"4", "3e-09"}}, "tiny"},
+      {{{"0", "0.5"}, {"x", "Ф"}, {"4", "-0.25"}}, "a row that is not numbers"},
+  };
+  for (const auto& [rows, what] : curves) {
+    con::DataTable table = *table_of("inertial-step-plot", true);
+    table.rows = rows;
+    const std::string svg = con::figure_svg(table);
+    for (const char* bad : {"nan", "inf", "NaN", "e+308"})
+      EXPECT_EQ(svg.find(bad), std::string::npos) << what << ": " << bad;
+    auto count = [&](const std::string& s) {
+      std::size_t n = 0;
+      for (std::size_t at = 0; (at = svg.find(s, at)) != std::string::npos; ++at) ++n;
+      return n;
+    };
+    EXPECT_GE(count("class=\"x-tick\""), 2u) << what;
+    EXPECT_GE(count("class=\"y-tick\""), 2u) << what;
+    EXPECT_LE(count("class=\"y-tick\""), 12u) << what;
+    EXPECT_NE(svg.find(">τ, с</text>"), std::string::npos) << what;
+  }
 }
 
 TEST(ReportFiles, AFolderThatCannotBeWrittenNamesTheFileAndLeavesNothing) {
