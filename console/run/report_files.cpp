@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "console/data_table.h"
+#include "console/utf8_path.h"
 #include "report_figure.h"
 #include "snapshot_files.h"
 #if LAB_XLSXWRITER
@@ -64,7 +65,8 @@ int next_press(const std::filesystem::path& folder, std::string_view program,
   std::error_code ec;
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
        it.increment(ec)) {
-    const std::string name = it->path().filename().string();
+    // As UTF-8: another file's name need not fit the system's narrow encoding (Windows).
+    const std::string name = utf8_from_path(it->path().filename());
     if (name.compare(0, prefix.size(), prefix) != 0) continue;
     int press = 0;
     std::size_t i = prefix.size();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "console/platform/library_chatter.h"
+#include "console/utf8_path.h"
 
 namespace con {
 namespace {
@@ -52,7 +53,8 @@ std::string write_workbook(const std::filesystem::path& file, const DataTable& t
                            const std::vector<Parameter>& about) {
   // The library reports its failures on stderr as well; the report key names them itself.
   const QuietStderr quiet;
-  lxw_workbook* book = workbook_new(file.string().c_str());
+  // The library takes the name in UTF-8 on every system.
+  lxw_workbook* book = workbook_new(utf8_from_path(file).c_str());
   if (!book) return errno ? std::strerror(errno) : "cannot create the workbook";
   lxw_worksheet* sheet = workbook_add_worksheet(book, sheet_name);
   lxw_format* bold = workbook_add_format(book);

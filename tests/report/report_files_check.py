@@ -348,7 +348,7 @@ def check_figure(stems, work, check):
             (p0, v0), (p1, v1) = ticks[0], ticks[-1]
             return lambda v: p0 + (v - v0) * (p1 - p0) / (v1 - v0)
         to_x, to_y = scale("x-tick", "x"), scale("y-tick", "y")
-        png = os.path.join(work, name + ".png")
+        png = os.path.join(work, name + "-figure.png")
         subprocess.run([rsvg, "-o", png, stem + ".svg"], check=True)
         width, height, pixels = png_pixels(png)
         check.expect(pixels[5][5] == (255, 255, 255), name, "background", pixels[5][5])
