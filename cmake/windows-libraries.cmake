@@ -73,3 +73,21 @@ if(LAB_WINDOW)
   set(SDL2_DIR ${lab_deps_prefix}/sdl2-package CACHE PATH "" FORCE)
   set(LAB_SDL2_DLL ${lab_deps_prefix}/bin/SDL2.dll)
 endif()
+
+# libxlsxwriter (static, on the mingw zlib) for the report key's workbook; its locale-free
+# number writer, so that a cell's digits never depend on the C locale.
+lab_debian_source(libxlsxwriter lab_xlsxwriter_source)
+ExternalProject_Add(lab_libxlsxwriter
+  SOURCE_DIR ${lab_xlsxwriter_source}
+  BINARY_DIR ${CMAKE_BINARY_DIR}/deps-build/libxlsxwriter
+  CMAKE_ARGS ${lab_deps_args} -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
+    -DUSE_DTOA_LIBRARY=ON -DZLIB_USE_STATIC_LIBS=ON
+  BUILD_BYPRODUCTS ${lab_deps_prefix}/lib/libxlsxwriter.a
+  INSTALL_COMMAND ${CMAKE_COMMAND} --build . --target install
+  LOG_CONFIGURE ON LOG_BUILD ON LOG_INSTALL ON LOG_OUTPUT_ON_FAILURE ON)
+add_library(LibXlsxWriter::LibXlsxWriter STATIC IMPORTED GLOBAL)
+set_target_properties(LibXlsxWriter::LibXlsxWriter PROPERTIES
+  IMPORTED_LOCATION ${lab_deps_prefix}/lib/libxlsxwriter.a
+  INTERFACE_INCLUDE_DIRECTORIES ${lab_deps_prefix}/include
+  INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
+add_dependencies(LibXlsxWriter::LibXlsxWriter lab_libxlsxwriter)

@@ -1,6 +1,11 @@
 #include "data_table.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <locale>
+#include <sstream>
 
 namespace con {
 namespace {
@@ -45,10 +50,60 @@ std::string sample_number(float value) {
   return buf;
 }
 
+std::string typed_number(float value) {
+  char buf[48];
+  for (int digits = 1; digits < 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, static_cast<double>(value));
+    const std::optional<double> back = field_number(buf);
+    if (!back || static_cast<float>(*back) != value) continue;
+    // As a person types it: without an exponent unless the number is very small or large.
+    const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    if (exponent < -5 || exponent >= 16) return buf;
+    std::snprintf(buf, sizeof buf, "%.*f", std::max(0, digits - 1 - exponent),
+                  static_cast<double>(value));
+    return buf;
+  }
+  return sample_number(value);
+}
+
+std::optional<double> field_number(std::string_view field) {
+  // Only the shape spreadsheet_number and sample_number write: sign, digits, point, exponent.
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < field.size() && field[i] >= '0' && field[i] <= '9') ++i;
+    return i > from;
+  };
+  if (i < field.size() && field[i] == '-') ++i;
+  if (!digits()) return std::nullopt;
+  if (i < field.size() && field[i] == '.') {
+    ++i;
+    digits();
+  }
+  if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
+    ++i;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+    if (!digits()) return std::nullopt;
+  }
+  if (i != field.size()) return std::nullopt;
+  std::istringstream in{std::string(field)};
+  in.imbue(std::locale::classic());
+  double value = 0;
+  in >> value;
+  if (in.fail()) return std::nullopt;
+  return value;
+}
+
+std::string column_title(const Column& column) {
+  return column.unit.empty() ? column.name : column.name + ", " + column.unit;
+}
+
 std::string csv_text(const DataTable& table) {
   std::string out;
-  if (!table.comment.empty()) add_record(out, {"# " + table.comment});
-  add_record(out, table.columns);
+  std::vector<std::string> header;
+  for (const Column& column : table.columns)
+    header.push_back(column.unit.empty() ? column.name : column.name + " [" + column.unit + "]");
+  add_record(out, header);
   for (const auto& row : table.rows) add_record(out, row);
   return out;
 }

@@ -29,34 +29,42 @@ struct Quantities {
   float Psi = 0, Uout = 0;                                    // page 6
 };
 
-// Each quantity in the data file: its page, its name and unit as the screen shows them.
+// Each quantity in the data file: its page, its name and unit as the screen shows them, and
+// whether it is typed (written as typed) or computed (written as the screen shows it).
 struct QuantityName {
   int page;
   std::string_view name, unit;
   float Quantities::*value;
+  bool typed;
 };
 constexpr std::array<QuantityName, 22> quantity_names = {{
-    {1, "n", "", &Quantities::n},         {1, "Fpr", "Гц", &Quantities::Fpr},
-    {1, "dFr", "Гц", &Quantities::dFr},   {1, "Х", "", &Quantities::X},
-    {1, "Qэ", "", &Quantities::Qe},       {2, "K", "", &Quantities::K},
-    {3, "R", "Ом", &Quantities::R},       {3, "Fв", "Гц", &Quantities::Fv},
-    {3, "C1 = C2", "Ф", &Quantities::C1}, {4, "Cвых1", "пФ", &Quantities::Cout1},
-    {4, "Cм1", "пФ", &Quantities::Cm1},   {4, "Cк", "пФ", &Quantities::Ck},
-    {4, "Cэ1", "пФ", &Quantities::Ce1},   {4, "Cк2", "пФ", &Quantities::Ck2},
-    {5, "L", "Гн", &Quantities::L},       {5, "Lдp", "Гн", &Quantities::Ldr},
-    {5, "Zp", "", &Quantities::Zp},       {5, "n", "", &Quantities::n_csv},
-    {5, "Ik1", "A", &Quantities::Ik1},    {5, "Ccв", "Ф", &Quantities::Csv},
-    {6, "Psi", "", &Quantities::Psi},     {6, "Uвых", "B", &Quantities::Uout},
+    {1, "n", "", &Quantities::n, true},          {1, "Fpr", "Гц", &Quantities::Fpr, true},
+    {1, "dFr", "Гц", &Quantities::dFr, true},    {1, "Х", "", &Quantities::X, false},
+    {1, "Qэ", "", &Quantities::Qe, false},       {2, "K", "", &Quantities::K, false},
+    {3, "R", "Ом", &Quantities::R, true},        {3, "Fв", "Гц", &Quantities::Fv, true},
+    {3, "C1 = C2", "Ф", &Quantities::C1, false}, {4, "Cвых1", "пФ", &Quantities::Cout1, true},
+    {4, "Cм1", "пФ", &Quantities::Cm1, true},    {4, "Cк", "пФ", &Quantities::Ck, true},
+    {4, "Cэ1", "пФ", &Quantities::Ce1, false},   {4, "Cк2", "пФ", &Quantities::Ck2, false},
+    {5, "L", "Гн", &Quantities::L, false},       {5, "Lдp", "Гн", &Quantities::Ldr, false},
+    {5, "Zp", "Ом", &Quantities::Zp, false},     {5, "n", "", &Quantities::n_csv, true},
+    {5, "Ik1", "A", &Quantities::Ik1, true},     {5, "Ccв", "Ф", &Quantities::Csv, false},
+    {6, "Psi", "", &Quantities::Psi, false},     {6, "Uвых", "B", &Quantities::Uout, false},
 }};
 
 // The numbers behind a calculation page: its quantities, and on the last page the whole
 // calculation.
 void show_page_data(con::Console& c, const Quantities& q, int page) {
-  con::DataTable data{{}, {"page", "name", "value", "unit"}, {}};
+  con::DataTable data;
+  data.subject = "page-" + std::to_string(page);
+  data.title = "Расчёт частотного детектора, страница " + std::to_string(page);
+  data.columns = {{"страница", ""}, {"величина", ""}, {"значение", ""}, {"единица", ""}};
   for (const QuantityName& n : quantity_names) {
     if (n.page != page && page != 6) continue;
+    const float value = q.*n.value;
     data.rows.push_back({std::to_string(n.page), std::string(n.name),
-                         con::spreadsheet_number(q.*n.value, con::NumberFormat::sixteen_digits),
+                         n.typed
+                             ? con::typed_number(value)
+                             : con::spreadsheet_number(value, con::NumberFormat::sixteen_digits),
                          std::string(n.unit)});
   }
   c.set_screen_data(std::move(data));

@@ -12,9 +12,9 @@ trap 'rm -rf "$work"' EXIT
 (cd "$work" && LINKLAB_INSTRUCTOR_NAME=teacher "$build/linklab/linklab" --display=none \
   --keys='101{Enter}teacher{Enter}{Space}{Space}{Space}{Space}{Enter}1{Enter}1{Enter}0.5{Enter}{F12}x{F12}{Esc}{Esc}' \
   >/dev/null)
-# The table's file was saved first, the plot's second.
-table=$(ls -tr "$work"/linklab-*.csv | head -1)
-plot=$(ls -tr "$work"/linklab-*.csv | tail -1)
+# The files are named for the screen they hold.
+table=$(ls "$work"/linklab-*-oscillating-step-table.csv)
+plot=$(ls "$work"/linklab-*-oscillating-step-plot.csv)
 
 gnuplot <<GNUPLOT
 set terminal pngcairo size 900,540 font "DejaVu Sans,12"
@@ -25,7 +25,7 @@ set xlabel "τ, s"
 set ylabel "h(τ)"
 set grid
 set key bottom right
-plot "$plot" skip 2 using 1:2 with lines lw 2 lc rgb "#0000AA" title "plot samples (401)", \
-     "$table" skip 2 using 1:2 with points pt 7 ps 1.2 lc rgb "#AA0000" title "step table (20 rows)"
+plot "$plot" skip 1 using 1:2 with lines lw 2 lc rgb "#0000AA" title "plot samples (401)", \
+     "$table" skip 1 using 1:2 with points pt 7 ps 1.2 lc rgb "#AA0000" title "step table (20 rows)"
 GNUPLOT
 echo "picture written to $here/linklab-step-replotted.png"

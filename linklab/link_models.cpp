@@ -21,7 +21,8 @@ constexpr double half_pi_approx = 1.57;  // and of pi / 2
 constexpr double degrees = 180 / pi_approx;
 
 struct LinkTexts {
-  std::string_view name;  // in the data files
+  std::string_view name;    // in the report's file names
+  std::string_view reader;  // in the report's titles
   std::string_view title;
   std::string_view request;
   std::array<std::string_view, 3> prompts;  // k, then t, then d; unused ones empty
@@ -36,6 +37,7 @@ struct LinkTexts {
 // The links in menu order.
 constexpr std::array<LinkTexts, 4> link_texts = {{
     {"inertial",
+     "инерционное звено",
      "   ИССЛЕДОВАНИЕ ИНЕРЦИОННОГО ЗВЕНА.",
      "Введите расчитанные Вами параметры k и t:",
      {"k=", "t="},
@@ -45,7 +47,8 @@ constexpr std::array<LinkTexts, 4> link_texts = {{
      "Амплитудно-частотная и фазо-частотная характеристики звена.",
      "K(",
      "f("},
-    {"real_differentiating",
+    {"real-differentiating",
+     "реальное дифференцирующее звено",
      "ИССЛЕДОВАНИЕ РЕАЛЬНОГО ДИФФЕРЕНЦИРУЮЩЕГО ЗВЕНА.",
      "Введите рассчитанные Вами параметры k и t:",
      {"k=", "t="},
@@ -56,6 +59,7 @@ constexpr std::array<LinkTexts, 4> link_texts = {{
      "K(",
      "F("},
     {"integrating",
+     "интегрирующее звено",
      "ИССЛЕДОВАНИЕ ИНТЕГРИРУЮЩЕГО ЗВЕНА.",
      "Введите k:",
      {"k="},
@@ -66,6 +70,7 @@ constexpr std::array<LinkTexts, 4> link_texts = {{
      "K(",
      "F("},
     {"oscillating",
+     "колебательное звено",
      "ИССЛЕДОВАНИЕ КОЛЕБАТЕЛЬНОГО ЗВЕНА",
      "Введите параметры k, t и d:",
      {"k=", "t=", "d="},
@@ -103,7 +108,8 @@ std::string shown(float value) {
 void print_step_table(con::Console& console, LinkKind kind, const LinkParameters& p) {
   console.print_text(texts(kind).step_title);
   console.print_newline();
-  con::DataTable data{link_description(kind, p), {"τ", "h(τ)"}, {}};
+  con::DataTable data = link_table(kind, p, "step-table", "Переходная характеристика");
+  data.columns = {{"τ", "с"}, {"h(τ)", ""}};
   const float dtau = kind == LinkKind::integrating ? store_single(0.333) : store_single(0.2 * p.t);
   float tau = 0;
   for (int n = 0; n < table_rows; ++n) {
@@ -136,7 +142,10 @@ void print_frequency_table(con::Console& console, LinkKind kind, const LinkParam
   const LinkTexts& link = texts(kind);
   console.print_text(link.frequency_title);
   console.print_newline();
-  con::DataTable data{link_description(kind, p), {"f", "A(f)", "φ(f)"}, {}};
+  con::DataTable data =
+      link_table(kind, p, "frequency-table", "Амплитудно- и фазочастотная характеристики");
+  data.columns = {{"f", "Гц"}, {"A(f)", ""}, {"φ(f)", "град"}};
+  data.charts = {{0, 1}, {0, 2}};
   const float df = frequency_table_step(kind, p);
   float f = kind == LinkKind::integrating ? store_single(0.1) : 0;
   for (int n = 0; n < table_rows; ++n) {
@@ -181,15 +190,25 @@ LinkParameters with_oscillation(LinkParameters p) {
   return p;
 }
 
-std::string link_description(LinkKind kind, const LinkParameters& p) {
+con::DataTable link_table(LinkKind kind, const LinkParameters& p, std::string_view screen,
+                          std::string_view what) {
   const LinkTexts& link = texts(kind);
   const std::array<float, 3> values = {p.k, p.t, p.d};
-  std::string text = "link=" + std::string(link.name);
-  for (int i = 0; i < link.prompt_count; ++i)
-    text += "; " + std::string(link.prompts[i]) + shown(values[i]);
-  return text;
+  constexpr std::array<std::string_view, 3> units = {"", "с", ""};
+  con::DataTable table;
+  table.subject = std::string(link.name) + "-" + std::string(screen);
+  table.title = std::string(what) + ": " + std::string(link.reader);
+  table.parameters.push_back({"звено", std::string(link.reader), ""});
+  for (int i = 0; i < link.prompt_count; ++i) {
+    const std::string label(link.prompts[i].substr(0, link.prompts[i].size() - 1));
+    table.title += ", " + label + " = " + shown(values[i]);
+    if (!units[i].empty()) table.title += " " + std::string(units[i]);
+    table.parameters.push_back({label, shown(values[i]), std::string(units[i])});
+  }
+  // The program's own pi, which the numbers follow.
+  table.parameters.push_back({"ω", "2·3.14·f", "рад/с"});
+  return table;
 }
-
 float angular_frequency(float f) { return store_single(2 * pi_approx * f); }
 
 float step_response(LinkKind kind, const LinkParameters& p, float tau) {

@@ -2,6 +2,9 @@
 // The four typical dynamic links: their parameters, response formulas, value tables and the
 // investigation that ties them to the plots.
 #include <string>
+#include <string_view>
+
+#include "console/data_table.h"
 
 namespace con {
 class Console;
@@ -26,8 +29,11 @@ struct LinkParameters {
 // Omega and phi0 of the oscillating link from k, t and d (run-time errors 5, 11 or 6).
 LinkParameters with_oscillation(LinkParameters p);
 
-// The link and its typed parameters in one line for the data files: "link=inertial; k=1; t=2".
-std::string link_description(LinkKind kind, const LinkParameters& p);
+// The numbers behind one of a link's screens, without columns and rows yet: named for the link
+// and the screen ("inertial-step-plot"), titled `what` with the link and its typed parameters,
+// which it also holds as parameters, with the program's angular frequency 2·3.14·f.
+con::DataTable link_table(LinkKind kind, const LinkParameters& p, std::string_view screen,
+                          std::string_view what);
 
 // The angular frequency 2 * 3.14 * f, stored.
 float angular_frequency(float f);

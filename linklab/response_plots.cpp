@@ -40,12 +40,9 @@ const PlotRow& row(LinkKind kind) { return plot_rows[static_cast<std::size_t>(ki
 
 // Draws the curve; returns its samples, each as computed (before rounding to a pixel).
 con::DataTable draw_curve(con::Console& console, const PlotSpec& plot, float y_scale) {
-  const bool step = plot.captions == CaptionSet::step;
-  con::DataTable samples{plot.link + "; plot=" + (step ? "step" : "amplitude") +
-                             "; factor=" + con::sample_number(plot.factor) +
-                             "; y_scale=" + con::sample_number(y_scale),
-                         {step ? "τ" : "f", step ? "h(τ)" : "A(f)"},
-                         {}};
+  con::DataTable samples = plot.table;
+  samples.parameters.push_back({"множитель по Y", con::sample_number(plot.factor), "пикс"});
+  samples.parameters.push_back({"масштаб по Y", con::sample_number(y_scale), ""});
   for (float u = plot.first; u <= plot.last; u = con::store_single(u + plot.step)) {
     const float v = plot.curve(u);
     console.plot_point(100.0 * u + 20, 200 - (static_cast<double>(plot.factor) * v) * y_scale);
@@ -58,8 +55,12 @@ con::DataTable draw_curve(con::Console& console, const PlotSpec& plot, float y_s
 
 PlotSpec step_plot(LinkKind kind, const LinkParameters& p) {
   const PlotRow& r = row(kind);
+  con::DataTable table = link_table(kind, p, "step-plot", "Переходная характеристика");
+  table.columns = {{"τ", "с"}, {"h(τ)", ""}};
+  table.charts = {{0, 1}};
+  table.plotted = true;
   return {.curve = [kind, p](float tau) { return step_response(kind, p, tau); },
-          .link = link_description(kind, p),
+          .table = std::move(table),
           .first = r.step_first,
           .step = r.step_step,
           .factor = r.factor,
@@ -68,8 +69,13 @@ PlotSpec step_plot(LinkKind kind, const LinkParameters& p) {
 
 PlotSpec amplitude_plot(LinkKind kind, const LinkParameters& p) {
   const PlotRow& r = row(kind);
+  con::DataTable table =
+      link_table(kind, p, "amplitude-plot", "Амплитудно-частотная характеристика");
+  table.columns = {{"f", "Гц"}, {"A(f)", ""}};
+  table.charts = {{0, 1}};
+  table.plotted = true;
   return {.curve = [kind, p](float f) { return amplitude_response(kind, p, f); },
-          .link = link_description(kind, p),
+          .table = std::move(table),
           .first = r.amplitude_first,
           .step = r.amplitude_step,
           .factor = r.factor,

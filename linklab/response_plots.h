@@ -19,7 +19,7 @@ enum class PlotKey { enter, plus, minus, esc };
 // the link and its parameters in the data file of the plot.
 struct PlotSpec {
   std::function<float(float)> curve;
-  std::string link;
+  con::DataTable table;  // the plot's numbers without the samples
   float first = 0;
   float step = 0;
   float last = 4;

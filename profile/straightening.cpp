@@ -31,7 +31,21 @@ Fixed gradient(Extended v) { return {v, 2, 3}; }
 std::string piece(std::string_view text) { return std::string(text); }
 std::string piece(int n) { return con::integer_text(n); }
 std::string piece(Fixed f) { return con::fixed_text(f.value, f.width, f.decimals); }
-std::string piece(Extended) = delete;  // a real needs its width and decimals
+std::string piece(Extended) = delete;
+// A number of the screen as a spreadsheet reads it.
+std::string shown(Fixed f) {
+  return con::spreadsheet_number(piece(f));
+}  // a real needs its width and decimals
+
+// The sections straightened, as the screen shows them, with units (gradients in per mille).
+con::DataTable sections_table() {
+  con::DataTable table;
+  table.subject = "sections";
+  table.title = "Спрямление продольного профиля пути";
+  table.columns = {{"участок", ""}, {"Sc", "м"}, {"Ici", "‰"},
+                   {"Icr", "‰"},    {"I1", "‰"}, {"I2", "‰"}};
+  return table;
+}
 
 // The text of a line or prompt from its pieces in order.
 template <class... Pieces>
@@ -191,8 +205,8 @@ class Straightening {
 
   // The sections straightened so far, as the results file has them, behind the screen.
   void add_section_data() {
-    sections_.rows.push_back(
-        {piece(k), piece(length(Sc)), piece(gradient(I1)), piece(gradient(I2))});
+    sections_.rows.push_back({piece(k), shown(length(Sc)), shown(gradient(Ici)),
+                              shown(gradient(Icr)), shown(gradient(I1)), shown(gradient(I2))});
     console_.console().set_screen_data(sections_);
   }
 
@@ -211,7 +225,7 @@ class Straightening {
 
   con::LineBufferConsole& console_;
   ResultsFile& file_;
-  con::DataTable sections_{{}, {"section", "Sc", "I1", "I2"}, {}};
+  con::DataTable sections_ = sections_table();
 
   int k = 1, a = 0, j = 0, c = 0, m = 0, q = 0;
   std::array<Real48, table_size + 1> S{}, i{}, Skp{}, R{};  // entries 1 to 10

@@ -448,7 +448,11 @@ var LabPage = (function () {
   }
 
   // A file the program wrote for the user (F12's picture, text and numbers), as a download.
-  const TYPES = { png: 'image/png', txt: 'text/plain;charset=utf-8', csv: 'text/csv;charset=utf-8' };
+  const TYPES = {
+    png: 'image/png', txt: 'text/plain;charset=utf-8', csv: 'text/csv;charset=utf-8',
+    svg: 'image/svg+xml',
+    xlsx: 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
+  };
   function offerFile(name) {
     let bytes;
     try {

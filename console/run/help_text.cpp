@@ -41,7 +41,8 @@ std::string front_end_keys(std::string_view name) {
   return "F12 (Print Screen in the window) saves the screen for a report in the current "
          "folder: " +
          std::string(name) +
-         "-YYYYMMDD-HHMMSS.png, with .txt for a text screen and .csv for its numbers. In the "
+         "-YYYYMMDD-HHMMSS-NN-SCREEN.png, with .txt for a text screen, .xlsx (a workbook) and "
+         ".csv for its numbers and .svg (a figure) for a plot. In the "
          "window, F11 or Alt+Enter switches full screen.";
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The files of the report key: the screen in front of the user as a picture for a lab report
 // (PNG, 4:3 like the PC's monitor), its rows as text for a text screen, and the numbers behind
-// it as CSV when the program gave them.
+// it when the program gave them: a CSV file, a workbook (where the build has one) and, for a
+// plotted curve, a figure.
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -19,15 +20,29 @@ inline constexpr int report_width = 1280, report_height = 960;
 // 640 x 350 picture (a text screen drawn through the font, blinking text shown, no cursor).
 std::vector<std::uint8_t> report_pixels(const Screen& screen);
 
+// The stem of the files of one press: PROGRAM-YYYYMMDD-HHMMSS-NN, the press's number NN within
+// that second (two digits at least), then "-SUBJECT" when the screen says what it holds. Names
+// of one program sorted by name are thus in the order they were saved.
+std::string report_stem(std::string_view program, const std::tm& moment, int press,
+                        std::string_view subject);
+// The number of a new press at `moment`: one more than the highest of the files of `program`
+// and that second in `folder` (1 when there are none), so that nothing earlier is overwritten
+// and the new files sort after them.
+int next_press(const std::filesystem::path& folder, std::string_view program,
+               const std::tm& moment);
+
+// Whether this build writes the workbook (it needs libxlsxwriter).
+bool workbook_built();
+
 struct SavedReport {
-  std::string base;                // PROGRAM-YYYYMMDD-HHMMSS, with "-2", "-3"... when taken
+  std::string base;                // the stem, as report_stem makes it
   std::vector<std::string> files;  // the names written
   std::string error;               // the first file that could not be written, and why
 };
 
-// Writes BASE.png, BASE.txt for a text screen and BASE.csv when the screen has data, in
-// `folder`. The base is the program's name and `local_time`; a base of which any file exists
-// already gets a number behind it, so nothing saved earlier is overwritten.
+// Writes, in `folder`, STEM.png; STEM.txt for a text screen; when the screen has data STEM.csv,
+// STEM.xlsx (in a build with the workbook) and for a plot STEM.svg. `version` is the program's,
+// for the workbook.
 SavedReport save_report(const std::filesystem::path& folder, std::string_view program,
                         const Screen& screen, const std::tm& local_time);
 

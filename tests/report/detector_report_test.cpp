@@ -12,34 +12,34 @@ const std::string detector = DETECTOR_BIN;
 const fs::path picture = DETECTOR_PICTURE;
 
 // The quantities in calculation order: their page, the label before the value on the screen,
-// and whether the value is the one typed there.
+// and the value as typed (empty for a computed one).
 struct Label {
   int page;
   std::string text;
-  bool typed;
+  std::string typed;
 };
 const Label labels[] = {
-    {1, "n =", true},          // n
-    {1, "Fpr,Гц", true},       // Fpr
-    {1, "dFr,Гц", true},       // dFr
-    {1, "Х=0.5*n=", false},    // X
-    {1, "Qэ=", false},         // Qe
-    {2, "K= ", false},         // K
-    {3, "R,Ом = ", true},      // R
-    {3, "Fв,Гц", true},        // Fv
-    {3, "C1 = C2 =", false},   // C1
-    {4, "Cвых1,пФ", true},     // Cout1
-    {4, "Cм1=5-10 пФ", true},  // Cm1
-    {4, "Cк=50-200пФ", true},  // Ck
-    {4, "Cэ1 = ", false},      // Ce1
-    {4, "Cк2 =", false},       // Ck2
-    {5, "L =", false},         // L
-    {5, "Lдp=", false},        // Ldr
-    {5, "Zp=", false},         // Zp
-    {5, "n = :", true},        // n_csv
-    {5, "Ik1,A=", true},       // Ik1
-    {5, "Ccв=", false},        // Csv
-    {6, "Uвых=", false},       // Uout
+    {1, "n =", "0.8"},          // n
+    {1, "Fpr,Гц", "465000"},    // Fpr
+    {1, "dFr,Гц", "5000"},      // dFr
+    {1, "Х=0.5*n=", ""},        // X
+    {1, "Qэ=", ""},             // Qe
+    {2, "K= ", ""},             // K
+    {3, "R,Ом = ", "15000"},    // R
+    {3, "Fв,Гц", "10000"},      // Fv
+    {3, "C1 = C2 =", ""},       // C1
+    {4, "Cвых1,пФ", "10"},      // Cout1
+    {4, "Cм1=5-10 пФ", "8"},    // Cm1
+    {4, "Cк=50-200пФ", "100"},  // Ck
+    {4, "Cэ1 = ", ""},          // Ce1
+    {4, "Cк2 =", ""},           // Ck2
+    {5, "L =", ""},             // L
+    {5, "Lдp=", ""},            // Ldr
+    {5, "Zp=", ""},             // Zp
+    {5, "n = :", "25"},         // n_csv
+    {5, "Ik1,A=", "0.002"},     // Ik1
+    {5, "Ccв=", ""},            // Csv
+    {6, "Uвых=", ""},           // Uout
 };
 
 // The value on the last row of `screen` that holds `label`, behind it (after "? " for a
@@ -90,7 +90,8 @@ TEST(DetectorReport, EachPageSavedWithItsQuantitiesAndTheLastWithTheWholeCalcula
     const Records csv = read_csv(run.file(r, ".csv"));
     const std::vector<std::string> screen = e2e::snapshot_text(run.shots[*shot]);
     ASSERT_FALSE(csv.empty());
-    EXPECT_EQ(csv[0], (std::vector<std::string>{"page", "name", "value", "unit"}));
+    EXPECT_TRUE(run.reports[r].ends_with("-page-" + std::to_string(page))) << run.reports[r];
+    EXPECT_EQ(csv[0], (std::vector<std::string>{"страница", "величина", "значение", "единица"}));
     std::size_t row = 1;
     if (page == 6) {
       ASSERT_EQ(csv.size(), pages.size() + 3) << "the whole calculation";
@@ -111,12 +112,17 @@ TEST(DetectorReport, EachPageSavedWithItsQuantitiesAndTheLastWithTheWholeCalcula
       EXPECT_TRUE(spreadsheet_number(fields[2])) << what << ": " << fields[2];
       std::string line;
       const double shown = number_at(value_behind(screen, label.text, &line));
-      if (label.typed) {
+      if (!label.typed.empty()) {
         EXPECT_EQ(static_cast<float>(number_at(fields[2])), static_cast<float>(shown)) << what;
+        // As typed ("2e-3" in the fewest digits of a plain number), not as the single holds it.
+        EXPECT_EQ(fields[2], label.typed) << what;
       } else {
         EXPECT_EQ(number_at(fields[2]), shown) << what;
       }
-      if (!fields[3].empty()) {
+      // The page shows every unit but the resonance resistance's.
+      if (fields[1] == "Zp") {
+        EXPECT_EQ(fields[3], "Ом");
+      } else if (!fields[3].empty()) {
         EXPECT_NE(line.find(fields[3]), std::string::npos) << what << line;
       }
       if (page < 6) pages.push_back(fields);

@@ -20,15 +20,15 @@ struct LinkCase {
   const char* name;
   int item;  // 1 to 4
   std::vector<std::string> typed;
-  std::string comment;  // of the tables
+  std::string file_name;  // in the report's file names
   std::size_t step_samples, amplitude_samples;
 };
 
 const LinkCase links[] = {
-    {"inertial", 1, {"1", "1"}, "link=inertial; k=1; t=1", 401, 445},
-    {"real differentiating", 2, {"1", "1"}, "link=real_differentiating; k=1; t=1", 401, 401},
-    {"integrating", 3, {"2"}, "link=integrating; k=2", 401, 391},
-    {"oscillating", 4, {"1", "1", "0.5"}, "link=oscillating; k=1; t=1; d=0.5", 401, 401},
+    {"inertial", 1, {"1", "1"}, "inertial", 401, 445},
+    {"real differentiating", 2, {"1", "1"}, "real-differentiating", 401, 401},
+    {"integrating", 3, {"2"}, "integrating", 401, 391},
+    {"oscillating", 4, {"1", "1", "0.5"}, "oscillating", 401, 401},
 };
 
 std::string link_keys(const LinkCase& c) {
@@ -59,15 +59,14 @@ void expect_same_number(const std::string& field, const std::string& shown,
 
 // The table CSV against the text rows 2 to 21 of its screen.
 void expect_table(const Records& csv, const std::vector<std::string>& screen, bool frequency,
-                  const LinkCase& c, const std::string& what) {
-  ASSERT_EQ(csv.size(), 22u) << what;
-  EXPECT_EQ(csv[0], std::vector<std::string>{"# " + c.comment}) << what;
-  EXPECT_EQ(csv[1], frequency ? (std::vector<std::string>{"f", "A(f)", "φ(f)"})
-                              : (std::vector<std::string>{"τ", "h(τ)"}))
+                  const std::string& what) {
+  ASSERT_EQ(csv.size(), 21u) << what;
+  EXPECT_EQ(csv[0], frequency ? (std::vector<std::string>{"f [Гц]", "A(f)", "φ(f) [град]"})
+                              : (std::vector<std::string>{"τ [с]", "h(τ)"}))
       << what;
   for (int n = 0; n < 20; ++n) {
     const std::string line = screen.at(n + 1), name = what + " row " + std::to_string(n);
-    const auto& fields = csv[n + 2];
+    const auto& fields = csv[n + 1];
     ASSERT_EQ(fields.size(), frequency ? 3u : 2u) << name;
     const auto [u, v] = row_numbers(frequency ? line.substr(0, 29) : line);
     expect_same_number(fields[0], u, name);
@@ -95,33 +94,17 @@ bool covered(int x, int y) {
   return false;
 }
 
-// The value behind "name=" in the comment.
-float comment_value(const std::string& comment, const std::string& name) {
-  const auto at = comment.find("; " + name + "=");
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "no " << name << " in " << comment;
-    return 0;
-  }
-  return static_cast<float>(number_at(comment.substr(at + name.size() + 3)));
-}
-
 // The samples rounded to pixels as the plot rounds them are exactly the curve on the picture.
 void expect_plot(const Records& csv, const e2e::Image& picture, bool amplitude, float scale,
                  std::size_t samples, const LinkCase& c, std::uint32_t colour,
                  const std::string& what) {
-  ASSERT_EQ(csv.size(), samples + 2) << what;
-  ASSERT_EQ(csv[0].size(), 1u) << what;
-  const std::string comment = csv[0][0];
-  EXPECT_EQ(comment.rfind("# " + c.comment + "; plot=" + (amplitude ? "amplitude" : "step"), 0), 0u)
-      << what << ": " << comment;
-  EXPECT_EQ(csv[1], amplitude ? (std::vector<std::string>{"f", "A(f)"})
-                              : (std::vector<std::string>{"τ", "h(τ)"}))
+  ASSERT_EQ(csv.size(), samples + 1) << what;
+  EXPECT_EQ(csv[0], amplitude ? (std::vector<std::string>{"f [Гц]", "A(f)"})
+                              : (std::vector<std::string>{"τ [с]", "h(τ)"}))
       << what;
-  const float factor = comment_value(comment, "factor");
-  EXPECT_EQ(factor, c.item == 3 ? 10 : c.item == 4 ? 70 : 100) << what;
-  EXPECT_EQ(comment_value(comment, "y_scale"), scale) << what;
+  const float factor = c.item == 3 ? 10 : c.item == 4 ? 70 : 100;
   std::set<std::pair<int, int>> expected, found;
-  for (std::size_t i = 2; i < csv.size(); ++i) {
+  for (std::size_t i = 1; i < csv.size(); ++i) {
     ASSERT_EQ(csv[i].size(), 2u) << what;
     EXPECT_TRUE(spreadsheet_number(csv[i][0]) && spreadsheet_number(csv[i][1])) << what;
     const float u = std::strtof(csv[i][0].c_str(), nullptr);
@@ -150,6 +133,17 @@ TEST(LinklabReport, EveryTableAndPlotOfEachLinkSavedAsItsNumbersAndItsPicture) {
     ASSERT_EQ(run.reports.size(), 6u) << c.name;
 
     const bool text_screen[] = {true, false, false, true, false, true};
+    // Named for the program, the link and the screen; the menu holds no numbers.
+    const char* screens[] = {"-step-table", "-step-plot", "-step-plot", "-frequency-table",
+                             "-amplitude-plot"};
+    for (std::size_t r = 0; r < 6; ++r) {
+      const std::string& base = run.reports[r];
+      EXPECT_EQ(base.rfind("linklab-", 0), 0u) << base;
+      EXPECT_TRUE(r == 5 ? base.find_last_of('-') == base.size() - 3
+                         : base.ends_with("-" + c.file_name + screens[r]))
+          << c.name << ": " << base;
+      EXPECT_EQ(run.has(r, ".svg"), r == 1 || r == 2 || r == 4) << base;
+    }
     std::vector<std::size_t> shown;
     for (std::size_t r = 0; r < 6; ++r) {
       const auto shot = shown_snapshot(run, r);
@@ -164,14 +158,14 @@ TEST(LinklabReport, EveryTableAndPlotOfEachLinkSavedAsItsNumbersAndItsPicture) {
       EXPECT_EQ(run.has(r, ".csv"), r != 5) << c.name << " report " << r;
     }
 
-    expect_table(read_csv(run.file(0, ".csv")), e2e::snapshot_text(run.shots[shown[0]]), false, c,
+    expect_table(read_csv(run.file(0, ".csv")), e2e::snapshot_text(run.shots[shown[0]]), false,
                  std::string(c.name) + " step table");
     expect_plot(read_csv(run.file(1, ".csv")), e2e::snapshot_picture(run.shots[shown[1]]), false, 1,
                 c.step_samples, c, 0xFFFFFF, std::string(c.name) + " step plot");
     expect_plot(read_csv(run.file(2, ".csv")), e2e::snapshot_picture(run.shots[shown[2]]), false,
                 static_cast<float>(1 + 0.1), c.step_samples, c, 0xAAAAAA,
                 std::string(c.name) + " step plot after +");
-    expect_table(read_csv(run.file(3, ".csv")), e2e::snapshot_text(run.shots[shown[3]]), true, c,
+    expect_table(read_csv(run.file(3, ".csv")), e2e::snapshot_text(run.shots[shown[3]]), true,
                  std::string(c.name) + " frequency table");
     expect_plot(read_csv(run.file(4, ".csv")), e2e::snapshot_picture(run.shots[shown[4]]), true, 1,
                 c.amplitude_samples, c, 0xFFFFFF, std::string(c.name) + " amplitude plot");

@@ -53,16 +53,24 @@ TEST(ProfileReport, TheSectionsSavedAsTheResultsFileHasThem) {
     if (r == 0) continue;
     const Records csv = read_csv(run.file(r, ".csv"));
     ASSERT_EQ(csv.size(), r + 1);
-    EXPECT_EQ(csv[0], (std::vector<std::string>{"section", "Sc", "I1", "I2"}));
+    EXPECT_TRUE(run.reports[r].ends_with("-sections")) << run.reports[r];
+    EXPECT_EQ(csv[0], (std::vector<std::string>{"участок", "Sc [м]", "Ici [‰]", "Icr [‰]", "I1 [‰]",
+                                                "I2 [‰]"}));
+    // Ici and Icr as the screen shows them (the results file has neither).
+    const char* ici[] = {"2.500", "3.000"};
+    const char* icr[] = {"0.233", "0.117"};
     for (std::size_t s = 0; s < r; ++s) {
-      EXPECT_EQ(csv[s + 1], (std::vector<std::string>{std::to_string(s + 1), sc[s], i1[s], i2[s]}))
+      EXPECT_EQ(csv[s + 1], (std::vector<std::string>{std::to_string(s + 1), sc[s], ici[s], icr[s],
+                                                      i1[s], i2[s]}))
           << "report " << r << " section " << s + 1;
-      for (std::size_t f = 1; f < 4; ++f) EXPECT_TRUE(spreadsheet_number(csv[s + 1][f]));
+      for (std::size_t f = 1; f < 6; ++f) EXPECT_TRUE(spreadsheet_number(csv[s + 1][f]));
     }
     // The section just finished is on the screen with the same numbers.
     const std::string screen = e2e::read_file(run.file(r, ".txt"));
     EXPECT_EQ(values_behind(screen, "Sc=").back(), sc[r - 1]);
     EXPECT_EQ(values_behind(screen, "I1=").back(), i1[r - 1]);
+    EXPECT_EQ(values_behind(screen, "Ici=").back(), csv[r][2]);
+    EXPECT_EQ(values_behind(screen, "Icr=").back(), csv[r][3]);
     EXPECT_EQ(values_behind(screen, "I2=").back(), i2[r - 1]);
   }
   EXPECT_EQ(sc, (std::vector<std::string>{"1500.00", "1500.00"}));

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace report_test {
@@ -20,25 +20,23 @@ fs::path ReportRun::file(std::size_t report, const std::string& ext) const {
 
 namespace {
 
-// PROGRAM-YYYYMMDD-HHMMSS or PROGRAM-YYYYMMDD-HHMMSS-N: the moment, then N (1 when absent).
-std::optional<std::pair<std::string, int>> report_order(const std::string& base) {
-  static const std::regex name(R"(([a-z]+-\d{8}-\d{6})(-(\d+))?)");
-  std::smatch m;
-  if (!std::regex_match(base, m, name)) return std::nullopt;
-  return std::pair{m[1].str(), m[3].matched ? std::stoi(m[3].str()) : 1};
+// PROGRAM-YYYYMMDD-HHMMSS-NN, then what the screen holds ("-inertial-step-plot") when it says.
+bool report_name(const std::string& base) {
+  static const std::regex name(R"([a-z]+-\d{8}-\d{6}-\d{2,}(-[a-z0-9-]+)?)");
+  return std::regex_match(base, name);
 }
 
+// Sorted by name, as a folder listing shows them: that must be the order they were saved in.
 std::vector<std::string> reports_in(const fs::path& dir) {
-  std::map<std::pair<std::string, int>, std::string> found;
+  std::set<std::string> found;
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string ext = entry.path().extension().string();
-    if (ext != ".png" && ext != ".txt" && ext != ".csv") continue;
+    if (ext != ".png" && ext != ".txt" && ext != ".csv" && ext != ".xlsx" && ext != ".svg")
+      continue;
     const std::string base = entry.path().stem().string();
-    if (const auto order = report_order(base)) found[*order] = base;
+    if (report_name(base)) found.insert(base);
   }
-  std::vector<std::string> bases;
-  for (const auto& [order, base] : found) bases.push_back(base);
-  return bases;
+  return {found.begin(), found.end()};
 }
 
 }  // namespace

@@ -136,10 +136,10 @@ describe('web page (Chromium)', () => {
   test('profile: F12 saves the screen and the sections as downloads, the run goes on', async () => {
     const { page, download, keys } = await profileSection();
     await page.keyboard.press('F12');
-    const saved = () => fs.readdirSync(download).filter((n) => /^profile-\d{8}-\d{6}\.(png|txt|csv)$/.test(n));
-    for (let i = 0; i < 200 && saved().length < 3; ++i) await new Promise((r) => setTimeout(r, 50));
-    assert.equal(saved().length, 3, JSON.stringify(fs.readdirSync(download)));
-    assert.match((await status(page)).text, /saved: profile-\d{8}-\d{6}\.png \.txt \.csv/);
+    const saved = () => fs.readdirSync(download).filter((n) => /^profile-\d{8}-\d{6}-\d{2,}-sections\.(png|txt|csv|xlsx)$/.test(n));
+    for (let i = 0; i < 200 && saved().length < 4; ++i) await new Promise((r) => setTimeout(r, 50));
+    assert.equal(saved().length, 4, JSON.stringify(fs.readdirSync(download)));
+    assert.match((await status(page)).text, /saved: profile-\d{8}-\d{6}-\d{2,}-sections\.png \.txt \.csv \.xlsx/);
     // The program did not see the key: the screen is the one before it.
     await idle(page);
     await expectScreenOf(page, 'profile', keys);
@@ -153,6 +153,10 @@ describe('web page (Chromium)', () => {
     for (const ext of ['.txt', '.csv'])
       assert.deepEqual(fs.readFileSync(path.join(download, of(saved(), ext))),
                        fs.readFileSync(path.join(work, of(mine, ext))), ext);
+    // The workbook: a zip with its sheet (the moment inside it differs from the native one's).
+    const book = fs.readFileSync(path.join(download, of(saved(), '.xlsx')));
+    assert.equal(book.subarray(0, 4).toString('latin1'), 'PK\x03\x04');
+    assert.ok(book.includes('xl/worksheets/sheet1.xml'));
     const pixels = await samePicture(page, fs.readFileSync(path.join(download, of(saved(), '.png'))),
                                      fs.readFileSync(path.join(work, of(mine, '.png'))));
     assert.deepEqual(pixels, { width: 1280, height: 960, same: true });

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "console/data_table.h"
+#include "console/run/report_figure.h"
 #include "support/files.h"
 #include "support/image.h"
 
@@ -68,41 +70,105 @@ std::tm moment() {
   return t;
 }
 
-TEST(ReportFiles, NamedAfterTheProgramAndTheMomentAndNeverOverwritten) {
+std::shared_ptr<const con::DataTable> table_of(std::string subject, bool plotted) {
+  con::DataTable t;
+  t.subject = std::move(subject);
+  t.title = "Переходная характеристика";
+  t.columns = {{"τ", "с"}, {"h(τ)", ""}};
+  t.rows = {{"0", "0"}, {"0.5", "0.25"}, {"1", "1"}};
+  t.charts = {{0, 1}};
+  t.plotted = plotted;
+  return std::make_shared<const con::DataTable>(std::move(t));
+}
+
+TEST(ReportFiles, OneStemAPressNamingProgramMomentPressAndScreenSortedInTheOrderSaved) {
   const fs::path dir = e2e::fresh_dir();
   Screen text;
   text.cell(1, 1) = {0x8F, 0x07};  // "П"
-  text.data =
-      std::make_shared<const con::DataTable>(con::DataTable{"note", {"x", "y"}, {{"1", "0.5"}}});
+  text.data = table_of("inertial-step-table", false);
   auto saved = con::save_report(dir, "linklab", text, moment());
   EXPECT_EQ(saved.error, "");
-  EXPECT_EQ(saved.base, "linklab-20261101-090507");
-  EXPECT_EQ(saved.files,
-            (std::vector<std::string>{"linklab-20261101-090507.png", "linklab-20261101-090507.txt",
-                                      "linklab-20261101-090507.csv"}));
-  EXPECT_EQ(e2e::read_file(dir / "linklab-20261101-090507.csv"), "# note\r\nx,y\r\n1,0.5\r\n");
-  EXPECT_EQ(e2e::read_file(dir / "linklab-20261101-090507.txt"), "П\n" + std::string(24, '\n'));
-  const e2e::Image image = e2e::read_png(dir / "linklab-20261101-090507.png");
+  const std::string first = "linklab-20261101-090507-01-inertial-step-table";
+  EXPECT_EQ(saved.base, first);
+  std::vector<std::string> expected = {first + ".png", first + ".txt", first + ".csv"};
+  if (con::workbook_built()) expected.push_back(first + ".xlsx");
+  EXPECT_EQ(saved.files, expected);
+  EXPECT_EQ(e2e::read_file(dir / (first + ".csv")), "τ [с],h(τ)\r\n0,0\r\n0.5,0.25\r\n1,1\r\n");
+  EXPECT_EQ(e2e::read_file(dir / (first + ".txt")), "П\n" + std::string(24, '\n'));
+  const e2e::Image image = e2e::read_png(dir / (first + ".png"));
   EXPECT_EQ(image.width, 1280);
   EXPECT_EQ(image.height, 960);
 
-  // The same second again: a number behind the name. A graphics screen has no text file, a
-  // screen without numbers no CSV.
-  saved = con::save_report(dir, "linklab", graphics_screen(), moment());
+  // The same second again: the next press's number, whatever the screen. A graphics screen has
+  // no text file, a plot a figure, a screen without numbers only its picture.
+  Screen plot = graphics_screen();
+  plot.data = table_of("inertial-step-plot", true);
+  saved = con::save_report(dir, "linklab", plot, moment());
   EXPECT_EQ(saved.error, "");
-  EXPECT_EQ(saved.files, std::vector<std::string>{"linklab-20261101-090507-2.png"});
-  // Any one file of a name takes it.
-  std::ofstream(dir / "detector-20261101-090507.csv") << "mine";
+  EXPECT_EQ(saved.base, "linklab-20261101-090507-02-inertial-step-plot");
+  EXPECT_TRUE(fs::exists(dir / (saved.base + ".svg")));
+  EXPECT_FALSE(fs::exists(dir / (saved.base + ".txt")));
+  saved = con::save_report(dir, "linklab", graphics_screen(), moment());
+  EXPECT_EQ(saved.files, std::vector<std::string>{"linklab-20261101-090507-03.png"});
+
+  // Any file of a press takes its number, even one left alone (the others deleted); another
+  // program's or another second's files take none.
+  std::ofstream(dir / "detector-20261101-090507-07-page-2.csv") << "mine";
+  std::ofstream(dir / "detector-20261101-090508-09.png") << "later";
+  std::ofstream(dir / "detector-20261101-090507-notes.txt") << "not a press";
   saved = con::save_report(dir, "detector", graphics_screen(), moment());
-  EXPECT_EQ(saved.base, "detector-20261101-090507-2");
-  EXPECT_EQ(e2e::read_file(dir / "detector-20261101-090507.csv"), "mine");
+  EXPECT_EQ(saved.base, "detector-20261101-090507-08");
+  EXPECT_EQ(e2e::read_file(dir / "detector-20261101-090507-07-page-2.csv"), "mine");
+
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    if (entry.path().filename().string().starts_with("linklab-"))
+      names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{first, "linklab-20261101-090507-02-inertial-step-plot",
+                                             "linklab-20261101-090507-03"}));
+}
+
+TEST(ReportFiles, TheStemOfAPressPastNinetyNine) {
+  EXPECT_EQ(con::report_stem("profile", moment(), 100, "sections"),
+            "profile-20261101-090507-100-sections");
+  EXPECT_EQ(con::report_stem("detector", moment(), 3, ""), "detector-20261101-090507-03");
+}
+
+TEST(ReportFigure, AxesWithTicksForAnyCurveEvenAFlatOrEmptyOne) {
+  using Rows = std::vector<std::vector<std::string>>;
+  const std::pair<Rows, const char*> curves[] = {
+      {{}, "no samples"},
+      {{{"0", "0"}, {"1", "0"}, {"2", "0"}}, "all zero"},
+      {{{"2", "5"}}, "one sample"},
+      {{{"0", "-3e+30"}, {"1", "2e+30"}}, "beyond single range"},
+      {{{"0", "1e-09"}, {"4", "3e-09"}}, "tiny"},
+      {{{"0", "0.5"}, {"x", "Ф"}, {"4", "-0.25"}}, "a row that is not numbers"},
+  };
+  for (const auto& [rows, what] : curves) {
+    con::DataTable table = *table_of("inertial-step-plot", true);
+    table.rows = rows;
+    const std::string svg = con::figure_svg(table);
+    for (const char* bad : {"nan", "inf", "NaN", "e+308"})
+      EXPECT_EQ(svg.find(bad), std::string::npos) << what << ": " << bad;
+    auto count = [&](const std::string& s) {
+      std::size_t n = 0;
+      for (std::size_t at = 0; (at = svg.find(s, at)) != std::string::npos; ++at) ++n;
+      return n;
+    };
+    EXPECT_GE(count("class=\"x-tick\""), 2u) << what;
+    EXPECT_GE(count("class=\"y-tick\""), 2u) << what;
+    EXPECT_LE(count("class=\"y-tick\""), 12u) << what;
+    EXPECT_NE(svg.find(">τ, с</text>"), std::string::npos) << what;
+  }
 }
 
 TEST(ReportFiles, AFolderThatCannotBeWrittenNamesTheFileAndLeavesNothing) {
   const fs::path dir = e2e::fresh_dir() / "gone";
   const auto saved = con::save_report(dir, "profile", Screen{}, moment());
   EXPECT_EQ(saved.files, std::vector<std::string>{});
-  EXPECT_EQ(saved.error, "profile-20261101-090507.png: No such file or directory");
+  EXPECT_EQ(saved.error, "profile-20261101-090507-01.png: No such file or directory");
 }
 
 }  // namespace
