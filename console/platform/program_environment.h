@@ -23,6 +23,10 @@ std::string program_name();
 // Whether a window can be opened: a display (DISPLAY or WAYLAND_DISPLAY) on POSIX, always on
 // Windows.
 bool display_available();
+// Whether the program's console was made for it alone (it was started from Explorer, a shortcut
+// or the Start menu): no other process shares it, and it closes when the program ends. Never on
+// POSIX.
+bool console_is_own();
 // A program that opens its window lets go of a console that was made for it alone (started from
 // a shortcut), so no empty console window stands beside it.
 void leave_own_console();

@@ -41,6 +41,8 @@ bool display_available() {
   return (x && *x) || (w && *w);
 }
 
+bool console_is_own() { return false; }
+
 void leave_own_console() {}
 
 bool is_interactive(int stream) { return isatty(stream) == 1; }

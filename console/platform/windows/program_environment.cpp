@@ -84,9 +84,13 @@ std::string program_name() {
 
 bool display_available() { return true; }
 
-void leave_own_console() {
+bool console_is_own() {
   DWORD processes[2];
-  if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
+void leave_own_console() {
+  if (console_is_own()) FreeConsole();
 }
 
 bool is_interactive(int stream) {
