@@ -1,5 +1,6 @@
 # Stages the files of the Windows download, then packs them as a zip and as an installer.
-# cmake -DFILES= -DNAME= -DWORK= -DOUT= -DVERSION= -DSTRIP= -DMAKENSIS= -DNSIS_SCRIPT= -P this
+# cmake -DFILES= -DNAME= -DWORK= -DOUT= -DVERSION= -DSTRIP= -DMAKENSIS= -DNSIS_SCRIPT=
+#   -DPUBLISHER= -DICON= -P this
 set(stage ${WORK}/${NAME})
 file(REMOVE_RECURSE ${stage})
 file(MAKE_DIRECTORY ${stage} ${OUT})
@@ -37,6 +38,7 @@ endif()
 file(WRITE ${WORK}/uninstall_files.nsh "${uninstall_list}")
 set(installer ${OUT}/lab-suite-${VERSION}-setup.exe)
 execute_process(COMMAND ${MAKENSIS} -V2 -DSTAGE=${stage} -DVERSION=${VERSION}
+  -DPUBLISHER_NAME=${PUBLISHER} -DICON=${ICON}
   -DOUTFILE=${installer} -DFILE_LIST=${WORK}/uninstall_files.nsh ${NSIS_SCRIPT}
   COMMAND_ERROR_IS_FATAL ANY)
 message(STATUS "installer: ${installer}")

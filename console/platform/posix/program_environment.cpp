@@ -35,6 +35,10 @@ std::string program_name() {
   return name && *name ? name : "lab";
 }
 
+bool window_program() { return false; }
+
+void enter_documents_folder() {}
+
 bool display_available() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
