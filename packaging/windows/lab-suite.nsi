@@ -2,11 +2,16 @@
 ; with each program's window form (no console; it works in the user's Documents folder as the
 ; shell knows it, where profile writes rezalt1), an Apps entry, and an uninstaller that takes
 ; away all it put there and nothing else.
-; makensis -DSTAGE=<folder with the files> -DVERSION=<x.y> -DOUTFILE=<installer.exe> lab-suite.nsi
+; makensis -DSTAGE=<folder with the files> -DVERSION=<x.y> -DOUTFILE=<installer.exe>
+;   -DFILE_LIST=<its Delete lines> -DPUBLISHER_NAME= -DICON=<.ico> [-DSIGN_COMMAND=] lab-suite.nsi
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
+; With a certificate the uninstaller is signed as it is written (make_package.cmake).
+!ifdef SIGN_COMMAND
+  !uninstfinalize '${SIGN_COMMAND} "%1"'
+!endif
 !include "x64.nsh"
 
 !define NAME "Lab suite"
