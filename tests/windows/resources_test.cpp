@@ -119,5 +119,26 @@ TEST_P(WindowsResources, IconVersionAndManifestInEachForm) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, WindowsResources, ::testing::ValuesIn(programs));
 
+// README.txt as Notepad reads it: UTF-8 with a byte order mark, CR LF lines; in Russian, then in
+// English, on what a lab room asks about.
+TEST(WindowsReadme, IsRussianAndEnglishForNotepad) {
+  const std::string readme = e2e::read_file(shipped / "README.txt");
+  ASSERT_TRUE(readme.starts_with("\xEF\xBB\xBF")) << "no byte order mark";
+  for (std::size_t at = 0; (at = readme.find('\n', at)) != std::string::npos; ++at)
+    ASSERT_TRUE(at > 0 && readme[at - 1] == '\r') << "a line without CR at byte " << at;
+  const std::size_t russian = readme.find("Консоль или окно"),
+                    english = readme.find("Console or window");
+  EXPECT_NE(russian, std::string::npos);
+  EXPECT_NE(english, std::string::npos);
+  EXPECT_LT(russian, english);
+  for (const char* topic :
+       {"80", "0.16", "rezalt1", "F12", "LINKLAB_INSTRUCTOR_NAME", "setx", "GetEncoding(866)",
+        "Нажмите любую клавишу / Press any key", "msiexec"}) {
+    // Each topic once in each language.
+    const std::size_t first = readme.find(topic);
+    EXPECT_TRUE(first < english && readme.find(topic, english) != std::string::npos) << topic;
+  }
+}
+
 }  // namespace
 }  // namespace windows_test
