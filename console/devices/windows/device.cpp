@@ -209,6 +209,9 @@ class WindowsConsoleDevice final : public WaitingDevice {
     const std::wstring title = console_title();
     SetConsoleTitleW(
         ((title == saved_title_ ? L"" : title + L" \u2014 ") + to_wide(kHoldTitle)).c_str());
+    // Keys typed before the hold (a second Esc) do not end it.
+    read_input();
+    FlushConsoleInputBuffer(saved.in);
     keys_ = KeyBuffer();
     std::optional<Key> key;
     try {
