@@ -30,25 +30,37 @@ if(sign_pkcs12)
     message(FATAL_ERROR "LAB_SIGN_PKCS12: no file ${sign_pkcs12}")
   endif()
   # The password reaches osslsigncode in a file only its owner may read, never on a command
-  # line that every user of the machine can list.
+  # line that every user of the machine can list; the certificate is copied beside it, so that
+  # the commands name only these two files of the build.
   set(pass_file ${WORK}/sign-password)
-  file(REMOVE ${pass_file})
-  file(TOUCH ${pass_file})
-  file(CHMOD ${pass_file} PERMISSIONS OWNER_READ OWNER_WRITE)
+  set(key_file ${WORK}/sign-certificate.p12)
+  foreach(secret ${pass_file} ${key_file})
+    file(REMOVE ${secret})
+    file(TOUCH ${secret})
+    file(CHMOD ${secret} PERMISSIONS OWNER_READ OWNER_WRITE)
+  endforeach()
   file(APPEND ${pass_file} "$ENV{LAB_SIGN_PASSWORD}")
-  # Signs FILE in place: SHA-256, no time stamp (no server is asked), the signing time fixed.
+  # Written into the file made above, which keeps its mode.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E cat ${sign_pkcs12} OUTPUT_FILE ${key_file}
+    COMMAND_ERROR_IS_FATAL ANY)
+  # Signs a file: SHA-256, no time stamp (no server is asked), the signing time fixed.
+  set(sign_command ${OSSLSIGNCODE} sign -pkcs12 ${key_file} -readpass ${pass_file} -h sha256
+    -n ${PRODUCT} -time ${epoch})
+  # The same for NSIS, which signs the uninstaller it writes through a shell command.
   set(sign_script ${WORK}/sign.sh)
-  file(WRITE ${sign_script} "#!/bin/sh\nset -e\n\"${OSSLSIGNCODE}\" sign -pkcs12 \"${sign_pkcs12}\" \
--readpass \"${pass_file}\" -h sha256 -n \"${PRODUCT}\" -time ${epoch} -in \"$1\" -out \"$1.signed\" \
+  list(JOIN sign_command "\" \"" quoted)
+  file(WRITE ${sign_script} "#!/bin/sh\nset -e\n\"${quoted}\" -in \"$1\" -out \"$1.signed\" \
 >/dev/null\nmv \"$1.signed\" \"$1\"\n")
-  file(CHMOD ${sign_script} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   message(STATUS "signing with ${sign_pkcs12}")
 else()
   message(STATUS "unsigned: set LAB_SIGN_PKCS12 (a PKCS#12 file) and LAB_SIGN_PASSWORD to sign")
 endif()
 function(lab_sign file)
   if(sign_pkcs12)
-    execute_process(COMMAND sh ${sign_script} ${file} COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE ${file}.signed)
+    execute_process(COMMAND ${sign_command} -in ${file} -out ${file}.signed OUTPUT_QUIET
+      COMMAND_ERROR_IS_FATAL ANY)
+    file(RENAME ${file}.signed ${file})
   endif()
 endfunction()
 
@@ -155,5 +167,5 @@ execute_process(COMMAND ${frozen} ${MSIBUILD} ${msi} -s "${PRODUCT} ${VERSION}" 
 lab_sign(${msi})
 message(STATUS "MSI: ${msi}")
 if(sign_pkcs12)
-  file(REMOVE ${pass_file})
+  file(REMOVE ${pass_file} ${key_file})
 endif()

@@ -144,7 +144,8 @@ TEST_F(WindowsMsi, InstallRunUpgradeSignedAndRemoveWithNothingLeft) {
   const e2e::Run made = package(newer, "1.1", pkcs12, "секрет 1");
   ASSERT_EQ(made.status, 0) << made.out << made.err;
   EXPECT_NE(made.out.find("signing with"), std::string::npos) << made.out;
-  EXPECT_FALSE(fs::exists(newer / "sign-password")) << "the password was left behind";
+  for (const char* secret : {"sign-password", "sign-certificate.p12"})
+    EXPECT_FALSE(fs::exists(newer / secret)) << secret << " was left behind";
   const fs::path stage = newer / ("lab-suite-" LAB_VERSION "-windows");
   std::vector<fs::path> signed_files = {newer / "lab-suite-1.1-setup.exe",
                                         newer / "lab-suite-1.1.msi"};
