@@ -14,8 +14,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The C and C++ runtimes and winpthread inside each program.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# Unicode versions of the Windows API by default; no min/max macros from windows.h.
-set(CMAKE_C_FLAGS_INIT "-DUNICODE -D_UNICODE -DNOMINMAX -DWIN32_LEAN_AND_MEAN")
-set(CMAKE_CXX_FLAGS_INIT "-DUNICODE -D_UNICODE -DNOMINMAX -DWIN32_LEAN_AND_MEAN")
+# The C and C++ runtimes and winpthread inside each program. No time stamp in the PE headers of
+# the programs and of SDL2.dll: two builds of one commit give the same bytes.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")
+# Unicode versions of the Windows API by default; no min/max macros from windows.h. Paths under
+# the clone (file names in assertions, the sources of SDL2 and libpng) are written relative to
+# it, wherever it is.
+get_filename_component(lab_clone "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+set(lab_windows_flags
+  "-DUNICODE -D_UNICODE -DNOMINMAX -DWIN32_LEAN_AND_MEAN -ffile-prefix-map=${lab_clone}/=")
+set(CMAKE_C_FLAGS_INIT "${lab_windows_flags}")
+set(CMAKE_CXX_FLAGS_INIT "${lab_windows_flags}")

@@ -22,14 +22,18 @@ ScriptKeys::ScriptKeys(InputStream file, std::string name)
     : file_(std::move(file)), name_(std::move(name)) {
   if (!file_->regular()) return;
   KeyScriptReader check(true);
+  InputText text;
   std::deque<Key> keys;
   char piece[kPiece];
   long n;
   while ((n = file_->read(piece, sizeof piece)) > 0) {
-    check.feed(std::string_view(piece, static_cast<std::size_t>(n)), keys);
+    check.feed(text.decode(std::string_view(piece, static_cast<std::size_t>(n))), keys);
     keys.clear();
   }
-  if (n == 0) check.finish(keys);
+  if (n == 0) {
+    check.feed(text.finish(), keys);
+    check.finish(keys);
+  }
   const bool rewound = n == 0 && file_->rewind();
   if (!rewound)
     throw ProgramExit(exit_usage, "cannot read the keys file " + name_ + ": " +
@@ -44,10 +48,12 @@ bool ScriptKeys::read_on() {
       throw ProgramExit(
           exit_usage, "cannot read the keys file " + name_ + ": " + std::strerror(file_->error()));
     try {
-      if (n == 0)
+      if (n == 0) {
+        reader_.feed(text_.finish(), ready_);
         reader_.finish(ready_);
-      else
-        reader_.feed(std::string_view(piece, static_cast<std::size_t>(n)), ready_);
+      } else {
+        reader_.feed(text_.decode(std::string_view(piece, static_cast<std::size_t>(n))), ready_);
+      }
     } catch (const KeyScriptError& e) {
       fault_ = e;  // the keys of the piece before it are taken first
       file_.reset();

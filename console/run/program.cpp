@@ -243,6 +243,7 @@ FrontEnd chosen_front_end(const ProgramInfo& info) {
   if (web_page_available()) return FrontEnd::web;
   if (info.filter_use) return FrontEnd::filter;
 #else
+  if (window_program()) return FrontEnd::window;
   if (is_interactive(0) && is_interactive(1)) return FrontEnd::terminal;
   if (info.filter_use) return is_interactive(0) ? FrontEnd::terminal : FrontEnd::filter;
 #endif
@@ -282,6 +283,7 @@ std::unique_ptr<Device> make_front_end(const ProgramInfo& info, const Options& o
 int run_program(int argc, char** argv, const ProgramInfo& info,
                 const std::function<void(Console&)>& body) {
   prepare_standard_streams();
+  if (window_program()) enter_documents_folder();
   Options options;
   FrontEnd chosen = FrontEnd::headless;
   std::unique_ptr<Device> front_end;

@@ -1,17 +1,33 @@
 ; The Windows installer of the lab suite: the programs under Program Files, a Start-menu folder
-; with each program in its window, starting in the user's Documents folder (where profile writes
-; rezalt1), and an uninstaller that takes away all it put there.
-; makensis -DSTAGE=<folder with the files> -DVERSION=<x.y> -DOUTFILE=<installer.exe> lab-suite.nsi
+; with each program's window form (no console; it works in the user's Documents folder as the
+; shell knows it, where profile writes rezalt1), an Apps entry, and an uninstaller that takes
+; away all it put there and nothing else.
+; makensis -DSTAGE=<folder with the files> -DVERSION=<x.y> -DOUTFILE=<installer.exe>
+;   -DFILE_LIST=<its Delete lines> -DPUBLISHER_NAME= -DICON=<.ico> [-DSIGN_COMMAND=] lab-suite.nsi
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
+; With a certificate the uninstaller is signed as it is written (make_package.cmake).
+!ifdef SIGN_COMMAND
+  !uninstfinalize '${SIGN_COMMAND} "%1"'
+!endif
 !include "x64.nsh"
 
 !define NAME "Lab suite"
+!define PUBLISHER "${PUBLISHER_NAME}"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\lab-suite"
 
 Name "${NAME} ${VERSION}"
+Icon "${ICON}"
+UninstallIcon "${ICON}"
+VIProductVersion "${VERSION}.0.0"
+VIAddVersionKey "ProductName" "${NAME}"
+VIAddVersionKey "CompanyName" "${PUBLISHER}"
+VIAddVersionKey "FileDescription" "${NAME} ${VERSION} setup"
+VIAddVersionKey "FileVersion" "${VERSION}"
+VIAddVersionKey "ProductVersion" "${VERSION}"
+VIAddVersionKey "LegalCopyright" "${PUBLISHER}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES64\${NAME}"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
@@ -22,12 +38,12 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
-; A shortcut in the Start-menu folder: PROGRAM in its window, starting in Documents. The working
-; folder is kept as %USERPROFILE%\Documents, so it is each user's own, not the installer's.
+; A shortcut in the Start-menu folder: PROGRAM's window form. It finds each user's Documents
+; folder itself, so the shortcut's working folder is only the programs' own.
 !macro LAB_SHORTCUT PROGRAM DESCRIPTION
-  StrCpy $OUTDIR "%USERPROFILE%\Documents"
-  CreateShortcut "$SMPROGRAMS\${NAME}\${PROGRAM}.lnk" "$INSTDIR\${PROGRAM}.exe" "--window" \
-    "$INSTDIR\${PROGRAM}.exe" 0 SW_SHOWNORMAL "" "${DESCRIPTION}"
+  SetOutPath "$INSTDIR"
+  CreateShortcut "$SMPROGRAMS\${NAME}\${PROGRAM}.lnk" "$INSTDIR\${PROGRAM}w.exe" "" \
+    "$INSTDIR\${PROGRAM}w.exe" 0 SW_SHOWNORMAL "" "${DESCRIPTION}"
 !macroend
 
 Section "Programs"
@@ -46,6 +62,13 @@ Section "Programs"
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${NAME}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\linklab.exe,0"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Readme" "$INSTDIR\README.txt"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "HelpLink" "$INSTDIR\README.txt"
+  ; The size in KB that Apps shows: what the section installed.
+  SectionGetSize 0 $0
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'

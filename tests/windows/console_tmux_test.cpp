@@ -1,6 +1,9 @@
 // The Windows console front end, run under wine in tmux as a student meets it, shows what the
 // native terminal front end shows in tmux for the same keys: the admission with a name typed in
-// Cyrillic, the menu, a plot in braille; Ctrl+C ends both with 255 and gives the terminal back.
+// Cyrillic, the menu, a plot in braille in Windows Terminal and in blocks elsewhere; Ctrl+C ends
+// both with 255 and gives the terminal back. Under wine in tmux the console is the program's own
+// (no other process shares it, as when started from Explorer): it keeps the last screen until a
+// key, while one shared with cmd does not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "build.h"
 #include "support/files.h"
@@ -31,6 +35,9 @@ std::string quoted(const std::vector<std::string>& words) {
   return line;
 }
 
+// The console's title while a console of the program's own keeps the last screen.
+const std::string kHoldTitle = "Нажмите любую клавишу / Press any key";
+
 // Characters of the braille block (U+2801-U+28FF) in UTF-8 text.
 int braille_count(const std::string& text) {
   int count = 0;
@@ -52,18 +59,22 @@ class WindowsConsoleTmux : public ::testing::Test {
 
   // The program natively and under wine, each in a tmux session of its own, in fresh folders.
   void start(const std::string& program, const std::vector<std::string>& flags,
-             const std::string& env = "") {
+             const std::string& env = "", const std::string& windows_env = "",
+             const std::vector<std::string>& windows_flags = {}) {
     native_dir_ = e2e::fresh_dir("-native");
     windows_dir_ = e2e::fresh_dir("-windows");
     std::vector<std::string> native_command = {native_program(program)};
     native_command.insert(native_command.end(), flags.begin(), flags.end());
     // Under wine Ctrl+C comes as the terminal's SIGINT, to the whole foreground group: the
     // wrapping shell catches it and waits for the program, as a student's interactive shell does.
-    const std::string around = "trap : INT; env -u DISPLAY LANG=C.UTF-8 " + env + " ";
+    const std::string around = "trap : INT; env -u DISPLAY -u WT_SESSION LANG=C.UTF-8 " + env + " ";
     native_ = std::make_unique<tmux::Session>(around + quoted(native_command) + " 2>err.txt",
                                               native_dir_);
+    std::vector<std::string> windows_all = flags;
+    windows_all.insert(windows_all.end(), windows_flags.begin(), windows_flags.end());
     windows_ = std::make_unique<tmux::Session>(
-        around + quoted(wine::command(prefix, windows_program(program), flags)) + " 2>err.txt",
+        around + windows_env + " " +
+            quoted(wine::command(prefix, windows_program(program), windows_all)) + " 2>err.txt",
         windows_dir_);
   }
 
@@ -89,9 +100,12 @@ class WindowsConsoleTmux : public ::testing::Test {
     for (auto* s : {native_.get(), windows_.get()}) s->text(utf8);
   }
 
-  // Ctrl+C ends both with 255 and the terminal's settings as they were before.
+  // Ctrl+C ends both with 255 and the terminal's settings as they were before; the console of
+  // the program's own first keeps the last screen until a key.
   void expect_ctrl_c_ends_both() {
     keys({"C-c"});
+    expect_held(*windows_, windows_dir_);
+    windows_->keys({"Space"});
     for (auto* s : {native_.get(), windows_.get()}) {
       const char* which = s == native_.get() ? "native" : "windows";
       EXPECT_EQ(s->exit_status(), 255) << which << "\n" << s->screen();
@@ -99,13 +113,38 @@ class WindowsConsoleTmux : public ::testing::Test {
     }
   }
 
+  // The run keeps its last screen: the hold in the console's title, the program not ended.
+  static void expect_held(tmux::Session& s, const fs::path& dir) {
+    EXPECT_TRUE(
+        e2e::poll_until([&] { return s.query("#{pane_title}").ends_with(kHoldTitle); }, 20s))
+        << s.query("#{pane_title}");
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(fs::exists(dir / "status")) << "ended without a key:\n" << s.screen();
+  }
+
   fs::path native_dir_, windows_dir_;
   std::unique_ptr<tmux::Session> native_, windows_;
   std::string last_;
 };
 
-TEST_F(WindowsConsoleTmux, NameMenuPlotInBrailleAndCtrlC) {
-  start("linklab", {"--clock=36000"}, "LINKLAB_INSTRUCTOR_NAME=Иванов");
+// How the plot is drawn: the native flags, the Windows program's environment and flags, and
+// whether the plot is in braille.
+struct PlotCase {
+  const char* name;
+  std::vector<std::string> native_flags;
+  std::string windows_env;
+  std::vector<std::string> windows_flags;
+  bool braille;
+};
+
+class WindowsConsolePlot : public WindowsConsoleTmux,
+                           public ::testing::WithParamInterface<PlotCase> {};
+
+TEST_P(WindowsConsolePlot, NameMenuPlotAndCtrlC) {
+  const PlotCase& c = GetParam();
+  std::vector<std::string> flags = {"--clock=36000"};
+  flags.insert(flags.end(), c.native_flags.begin(), c.native_flags.end());
+  start("linklab", flags, "LINKLAB_INSTRUCTOR_NAME=Иванов", c.windows_env, c.windows_flags);
   same_screen("title");
   keys({"Enter"});
   same_screen("name asked");
@@ -124,8 +163,44 @@ TEST_F(WindowsConsoleTmux, NameMenuPlotInBrailleAndCtrlC) {
   keys({"x"});
   const std::string plot = same_screen("plot");
   EXPECT_NE(plot, menu);
-  EXPECT_GT(braille_count(plot), 100) << plot;
+  if (c.braille)
+    EXPECT_GT(braille_count(plot), 100) << plot;
+  else
+    EXPECT_EQ(braille_count(plot), 0) << plot;
   expect_ctrl_c_ends_both();
+}
+
+// Windows Terminal says so in WT_SESSION; the classic console has no braille in its fonts.
+INSTANTIATE_TEST_SUITE_P(
+    Graphics, WindowsConsolePlot,
+    ::testing::Values(PlotCase{"BrailleInWindowsTerminal", {}, "WT_SESSION=1", {}, true},
+                      PlotCase{"BlocksInTheClassicConsole", {"--graphics=blocks"}, "", {}, false},
+                      PlotCase{"BrailleWhenAsked", {}, "", {"--graphics=braille"}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// profile's error 106 after "2,5": a console of the program's own keeps the report until a key,
+// the run's status unchanged; started from cmd, whose console it shares, it ends at once.
+TEST_F(WindowsConsoleTmux, OwnConsoleKeepsTheReportUntilAKeySharedOneDoesNot) {
+  for (const bool own : {true, false}) {
+    SCOPED_TRACE(own ? "own console" : "from cmd");
+    const fs::path dir = e2e::fresh_dir(own ? "-own" : "-cmd");
+    std::string exe = windows_program("profile");
+    std::replace(exe.begin(), exe.end(), '/', '\\');
+    const auto command = own ? wine::command(prefix, windows_program("profile"))
+                             : wine::command(prefix, "cmd", {"/c", "Z:" + exe});
+    tmux::Session s("env -u DISPLAY -u WT_SESSION LANG=C.UTF-8 " + quoted(command), dir);
+    ASSERT_TRUE(s.wait_for("=")) << s.screen();
+    s.text("2,5");
+    s.keys({"Enter"});
+    ASSERT_TRUE(s.wait_for("Runtime error 106")) << s.screen();
+    if (own) {
+      expect_held(s, dir);
+      EXPECT_NE(s.screen().find("Runtime error 106"), std::string::npos) << s.screen();
+      s.keys({"Space"});
+    }
+    EXPECT_EQ(s.exit_status(), 106) << s.screen();
+    EXPECT_EQ(s.query("#{pane_title}").find(kHoldTitle), std::string::npos);
+  }
 }
 
 TEST_F(WindowsConsoleTmux, ProfileClosesRezalt1OnCtrlC) {

@@ -232,7 +232,8 @@ TEST_F(WindowsHeadless, HelpNamesWhatWindowsHasInsteadOfSignalsAndDisplays) {
   EXPECT_EQ(after_255, section(native, "\n  255", "\n  255"));
 }
 
-// profile in filter use, its answers in a file: with LF or CR LF lines, or none at all.
+// profile in filter use, its answers in a file: with LF or CR LF lines, or none at all; saved by
+// Notepad with a byte order mark, or by PowerShell 5 in UTF-16.
 struct FilterCase {
   std::string name, input;
   int status;
@@ -261,11 +262,15 @@ TEST_P(WindowsHeadlessFilter, IsTheNativeRun) {
   EXPECT_EQ(rezalt1.find("\r\r\n"), std::string::npos) << rezalt1;
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, WindowsHeadlessFilter,
-                         ::testing::Values(FilterCase{"lf", filter_answers, 0},
-                                           FilterCase{"cr_lf", with_cr_lf(filter_answers), 0},
-                                           FilterCase{"empty", "", 124}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, WindowsHeadlessFilter,
+    ::testing::Values(
+        FilterCase{"lf", filter_answers, 0}, FilterCase{"cr_lf", with_cr_lf(filter_answers), 0},
+        FilterCase{"utf8_bom", e2e::saved_as(with_cr_lf(filter_answers), e2e::SavedAs::utf8_bom),
+                   0},
+        FilterCase{"utf16le", e2e::saved_as(with_cr_lf(filter_answers), e2e::SavedAs::utf16le), 0},
+        FilterCase{"empty", "", 124}),
+    [](const auto& info) { return info.param.name; });
 
 // From the null device of Windows (cmd's NUL): the input runs out at the first question.
 TEST_F(WindowsHeadless, ProfileFromTheNullDeviceRunsOutOfInput) {

@@ -1,7 +1,9 @@
 // The Windows installer, in a wine prefix of its own: it installs silently under Program Files
-// with a Start-menu folder; profile started from its Start-menu entry opens its window in the
-// user's Documents folder, is answered there and writes rezalt1 as a native run does; the
-// uninstaller takes away everything the installer put there and leaves the user's rezalt1.
+// with a Start-menu folder whose entries start the window forms (no console), and an Apps entry
+// with publisher, icon, size and the README; profile started from its Start-menu entry opens
+// its window in the user's Documents folder as the shell knows it, is answered there and writes
+// rezalt1 as a native run does; the uninstaller takes away everything the installer put there
+// and leaves the user's rezalt1.
 #include <fstream>
 #include <set>
 
@@ -11,8 +13,9 @@
 namespace windows_test {
 namespace {
 
-const char* const installed[] = {"linklab.exe", "detector.exe", "profile.exe",  "shem.dat",
-                                 "SDL2.dll",    "README.txt",   "uninstall.exe"};
+const char* const installed[] = {"linklab.exe",   "detector.exe", "profile.exe", "linklabw.exe",
+                                 "detectorw.exe", "profilew.exe", "shem.dat",    "SDL2.dll",
+                                 "README.txt",    "uninstall.exe"};
 const char* const shortcuts[] = {"linklab.lnk", "detector.lnk", "profile.lnk", "Uninstall.lnk"};
 const std::string uninstall_key =
     R"(HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\lab-suite)";
@@ -25,8 +28,26 @@ std::set<std::string> names_under(const fs::path& dir) {
   return names;
 }
 
+// Whether a shortcut's bytes name `name`, in its ANSI or its UTF-16 strings.
+bool contains_name(const std::string& link, const std::string& name) {
+  std::string wide;
+  for (const char c : name) wide += std::string{c, '\0'};
+  return link.find(name) != std::string::npos || link.find(wide) != std::string::npos;
+}
+
 class WindowsInstaller : public WineWindow {
  protected:
+  // What a program of the prefix wrote to stdout.
+  std::string in_prefix(const std::vector<std::string>& args) {
+    e2e::RunOptions options;
+    options.env = x_env();
+    options.timeout_seconds = 120;
+    const std::string out =
+        wine::run(prefix_, args.front(), {args.begin() + 1, args.end()}, options).out;
+    wine::wait_for_all(prefix_);
+    return out;
+  }
+
   // Types each answer into the window and sends it once its echo shows: keys typed before the
   // window has taken them would be lost.
   void answer(const std::vector<std::string>& typed) {
@@ -64,7 +85,19 @@ TEST_F(WindowsInstaller, InstallRunFromTheStartMenuAndUninstall) {
       drive / "ProgramData" / "Microsoft" / "Windows" / "Start Menu" / "Programs" / "Lab suite";
   for (const char* name : installed) EXPECT_TRUE(fs::is_regular_file(program_files / name)) << name;
   for (const char* name : shortcuts) EXPECT_TRUE(fs::is_regular_file(start_menu / name)) << name;
-  EXPECT_EQ(run_in_prefix({"reg", "query", uninstall_key}), 0);
+  // Each entry starts the window form of its program, with no flags.
+  for (const std::string program : {"linklab", "detector", "profile"}) {
+    const std::string link = e2e::read_file(start_menu / (program + ".lnk"));
+    EXPECT_TRUE(contains_name(link, program + "w.exe")) << program;
+    EXPECT_FALSE(contains_name(link, "--window")) << program;
+  }
+  const std::string apps = in_prefix({"reg", "query", uninstall_key});
+  for (const std::string value :
+       {"Publisher    REG_SZ    " LAB_PUBLISHER,
+        "DisplayIcon    REG_SZ    C:\\Program Files\\Lab suite\\linklab.exe,0",
+        "Readme    REG_SZ    C:\\Program Files\\Lab suite\\README.txt",
+        "EstimatedSize    REG_DWORD    0x"})
+    EXPECT_NE(apps.find(value), std::string::npos) << value << "\n" << apps;
 
   fs::path documents;
   for (const auto& user : fs::directory_iterator(drive / "users"))

@@ -10,6 +10,7 @@
 #include "console/devices/front_ends.h"
 #include "console/errors.h"
 #include "console/platform/filter_input.h"
+#include "console/platform/input_text.h"
 #include "console/platform/signals.h"
 #include "non_waiting_device.h"
 #include "transcript.h"
@@ -65,7 +66,10 @@ class FilterDevice final : public NonWaitingDevice {
             *deadline - std::chrono::steady_clock::now());
         if (wait->count() <= 0) return std::nullopt;
       }
-      if (!input_.wait(bytes_, wait)) end_of_input_ = true;
+      std::string bytes;
+      if (!input_.wait(bytes, wait)) end_of_input_ = true;
+      bytes_ += text_.decode(bytes);
+      if (end_of_input_) bytes_ += text_.finish();
       decode_input();
     }
   }
@@ -117,6 +121,7 @@ class FilterDevice final : public NonWaitingDevice {
   }
 
   FilterInput input_;
+  InputText text_;  // the input's bytes as UTF-8 (answers saved with a byte order mark, UTF-16)
   std::deque<Key> keys_;
   std::string bytes_;  // stdin bytes not yet decoded (an incomplete UTF-8 sequence)
   Transcript transcript_{[this](const std::string& line) { write_line(line); }};

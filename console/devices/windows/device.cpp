@@ -18,6 +18,7 @@
 #include "console/devices/front_ends.h"
 #include "console/devices/waiting_device.h"
 #include "console/errors.h"
+#include "console/platform/program_environment.h"
 #include "console/platform/signals.h"
 #include "console/platform/windows/control.h"
 #include "keys.h"
@@ -26,6 +27,16 @@ namespace con {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The console's title while the last screen is held.
+constexpr std::string_view kHoldTitle = "Нажмите любую клавишу / Press any key";
+
+// The drawing method: braille where the console has a font for it (Windows Terminal, which says
+// so in its environment), blocks in the classic console; --graphics braille or blocks decides.
+GraphicsMethod drawing_method(std::optional<GraphicsMethod> asked) {
+  if (asked == GraphicsMethod::braille || asked == GraphicsMethod::blocks) return *asked;
+  return environment_text("WT_SESSION") ? GraphicsMethod::braille : GraphicsMethod::blocks;
+}
 
 // What the console had before the run, for the normal end and for a crash.
 struct SavedConsole {
@@ -115,9 +126,8 @@ class WindowsConsoleDevice final : public WaitingDevice {
  public:
   explicit WindowsConsoleDevice(TerminalOptions options)
       : WaitingDevice(std::move(options.typed_ahead), options.clock_start),
-        // The console has no image protocol: the drawing is braille, or blocks when asked.
-        drawing_(options.graphics == GraphicsMethod::blocks ? GraphicsMethod::blocks
-                                                            : GraphicsMethod::braille) {
+        // The console has no image protocol: the drawing is in braille or block characters.
+        drawing_(drawing_method(options.graphics)) {
     install_termination_handlers();
     take_interrupts_as_keys(true);
     take_console();
@@ -161,6 +171,21 @@ class WindowsConsoleDevice final : public WaitingDevice {
     notice_.show(Clock::now());
   }
 
+  // A console of the program's own closes with it: every end keeps the last screen until a key
+  // (a report's through hold_final_screen, any other in finish).
+  bool vanishes_at_end() const override { return own_console_; }
+
+  std::optional<Key> hold_final_screen(const Screen& screen) override {
+    if (!own_console_) return std::nullopt;
+    present(screen, false);
+    return hold();
+  }
+
+  std::string finish() override {
+    if (own_console_ && !held_) hold();
+    return {};
+  }
+
   bool leaves_screen_beside_stderr() const override {
     DWORD mode = 0;
     return have_picture_ && GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
@@ -175,6 +200,28 @@ class WindowsConsoleDevice final : public WaitingDevice {
       out += c < 0x10000 ? static_cast<wchar_t>(c) : L'?';
     }
     return out;
+  }
+
+  // Shows the picture until a key pressed from now on, Ctrl+C or the console's closing, saying
+  // so last in the title (after what the title says already, a notice or an explanation).
+  std::optional<Key> hold() {
+    held_ = holding_ = true;
+    const std::wstring title = console_title();
+    SetConsoleTitleW(
+        ((title == saved_title_ ? L"" : title + L" \u2014 ") + to_wide(kHoldTitle)).c_str());
+    // Keys typed before the hold (a second Esc) do not end it.
+    read_input();
+    FlushConsoleInputBuffer(saved.in);
+    keys_ = KeyBuffer();
+    std::optional<Key> key;
+    try {
+      wait(std::nullopt, true);
+      key = keys_.take();
+    } catch (const ProgramExit&) {
+    }
+    holding_ = false;
+    SetConsoleTitleW(title.c_str());
+    return key;
   }
 
   void query_size() {
@@ -292,7 +339,9 @@ class WindowsConsoleDevice final : public WaitingDevice {
     if (blinking) show();
   }
 
-  void notice_over() override { SetConsoleTitleW(saved_title_.c_str()); }
+  void notice_over() override {
+    SetConsoleTitleW(holding_ ? to_wide(kHoldTitle).c_str() : saved_title_.c_str());
+  }
 
   // Takes the input records waiting: keys into the buffer, a resize as a redraw.
   void read_input() {
@@ -339,6 +388,9 @@ class WindowsConsoleDevice final : public WaitingDevice {
   int rows_ = Screen::rows, cols_ = Screen::cols;
   bool too_small_ = false;
   Clock::time_point started_ = Clock::now();
+  const bool own_console_ = console_is_own();
+  bool held_ = false;     // the last screen was held once
+  bool holding_ = false;  // and is now
 };
 
 }  // namespace

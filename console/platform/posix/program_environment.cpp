@@ -35,11 +35,17 @@ std::string program_name() {
   return name && *name ? name : "lab";
 }
 
+bool window_program() { return false; }
+
+void enter_documents_folder() {}
+
 bool display_available() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (w && *w);
 }
+
+bool console_is_own() { return false; }
 
 void leave_own_console() {}
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -78,15 +79,36 @@ std::string program_name() {
   wchar_t path[MAX_PATH];
   const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
   if (n == 0 || n == MAX_PATH) return "lab";
-  const std::string name = utf8_from_path(std::filesystem::path(path).stem());
+  std::string name = utf8_from_path(std::filesystem::path(path).stem());
+  if (window_program() && name.size() > 1 && (name.back() == 'w' || name.back() == 'W'))
+    name.pop_back();
   return name.empty() ? "lab" : name;
+}
+
+void enter_documents_folder() {
+  PWSTR folder = nullptr;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_CREATE, nullptr, &folder)))
+    SetCurrentDirectoryW(folder);
+  CoTaskMemFree(folder);
+}
+
+bool window_program() {
+  // The subsystem the program was linked for, from its own image's headers.
+  const auto* image = reinterpret_cast<const unsigned char*>(GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
+  return nt->OptionalHeader.Subsystem == IMAGE_SUBSYSTEM_WINDOWS_GUI;
 }
 
 bool display_available() { return true; }
 
-void leave_own_console() {
+bool console_is_own() {
   DWORD processes[2];
-  if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
+  return GetConsoleProcessList(processes, 2) == 1;
+}
+
+void leave_own_console() {
+  if (console_is_own()) FreeConsole();
 }
 
 bool is_interactive(int stream) {
