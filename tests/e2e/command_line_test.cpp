@@ -113,8 +113,9 @@ TEST(CommandLine, EveryLineOnStderrBeginsWithTheProgramsName) {
   };
   const Case cases[] = {
       {"linklab", {"--display=none", "--keys=x"}, {}, 124, 1},
-      {"detector", {"--display=none", "--keys={Enter}"}, {}, 53, 2},  // no shem.dat here
-      {"profile", {"--display=none", "--keys=2,5{Enter}"}, {}, 106, 1},
+      // No shem.dat here: the report, where it was looked for, what to do.
+      {"detector", {"--display=none", "--keys={Enter}"}, {}, 53, 3},
+      {"profile", {"--display=none", "--keys=2,5{Enter}"}, {}, 106, 2},
       {"profile", {}, "2\n", 124, 1},
   };
   for (const Case& c : cases) {

@@ -20,6 +20,7 @@
 #include "console/devices/blink_rates.h"
 #include "console/devices/front_ends.h"
 #include "console/devices/sound/sdl_library.h"
+#include "console/devices/title_notice.h"
 #include "console/devices/waiting_device.h"
 #include "console/errors.h"
 #include "console/platform/library_chatter.h"
@@ -176,9 +177,9 @@ class WindowDevice final : public WaitingDevice {
     if (!(asked && *asked) && driver && !is_display_driver(driver))
       fail("cannot open the display", "no X11 or Wayland display answered");
     const int scale = initial_scale();
-    window_ = sdl_.SDL_CreateWindow(program_name().c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, Screen::width * scale,
-                                    shape_height_ * scale, SDL_WINDOW_RESIZABLE);
+    window_ =
+        sdl_.SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              Screen::width * scale, shape_height_ * scale, SDL_WINDOW_RESIZABLE);
     if (!window_) fail("cannot open the window");
     sdl_.SDL_SetWindowMinimumSize(window_, Screen::width, shape_height_);
     sdl_.SDL_StartTextInput();
@@ -200,6 +201,12 @@ class WindowDevice final : public WaitingDevice {
     if (!window_) return;
     sdl_.SDL_SetWindowTitle(window_, (program_name() + ": " + std::string(text)).c_str());
     notice_.show(Clock::now());
+  }
+
+  // In the title while the window holds the report, with what goes on from there.
+  void explain_end(std::string_view text) override {
+    title_ = program_name() + ": " + title_text(text) + "; нажмите любую клавишу / press any key";
+    if (window_ && !notice_.showing()) sdl_.SDL_SetWindowTitle(window_, title_.c_str());
   }
 
   bool vanishes_at_end() const override { return true; }
@@ -264,7 +271,7 @@ class WindowDevice final : public WaitingDevice {
   }
 
   void notice_over() override {
-    if (window_) sdl_.SDL_SetWindowTitle(window_, program_name().c_str());
+    if (window_) sdl_.SDL_SetWindowTitle(window_, title_.c_str());
   }
 
   void handle_pending_events() {
@@ -533,6 +540,7 @@ class WindowDevice final : public WaitingDevice {
   int shape_height_;           // the picture's shape: Screen::width x this
   Clock::time_point started_;  // the first frame of blinking
   SDL_Window* window_ = nullptr;
+  std::string title_ = program_name();  // the title between notices
   Screen shown_;  // mode, cells and cursor of the screen shown (its pixels are in picture_)
   // The picture without blinking and cursor, as colour indices.
   std::vector<std::uint8_t> picture_ = std::vector<std::uint8_t>(Screen::width * Screen::height, 0);

@@ -161,6 +161,13 @@ class WindowsConsoleDevice final : public WaitingDevice {
     notice_.show(Clock::now());
   }
 
+  // In the console's title, where it stays once the run is over.
+  void explain_end(std::string_view text) override {
+    notice_.end();
+    saved_title_ = to_wide(title_text(text));
+    SetConsoleTitleW(saved_title_.c_str());
+  }
+
   bool leaves_screen_beside_stderr() const override {
     DWORD mode = 0;
     return have_picture_ && GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
