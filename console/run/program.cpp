@@ -188,8 +188,10 @@ Options parse_options(const std::vector<std::string>& args) {
       need_value();
       if (value.empty()) throw UsageError{"--screen needs a file name"};
       o.screen = path_from_utf8(value);
-    } else {
+    } else if (arg.starts_with("-") && arg != "-") {
       throw UsageError{"unknown option: " + arg};
+    } else {
+      throw UsageError{"unexpected argument: " + arg + " (the program takes options only)"};
     }
   }
   if (o.keys && o.keys_file) throw UsageError{"--keys and --keys-file cannot be used together"};
