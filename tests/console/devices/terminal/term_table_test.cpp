@@ -81,3 +81,32 @@ TEST(TerminalTermTable, TheCursorOfALineInputShowsOnTheCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without colours (TERM=vt100) linklab's highlighted menu item (blue on black) is in reverse
+// video, and the items beside it (light grey) are not.
+TEST(TerminalTermTable, TheHighlightIsReverseVideoWithoutColours) {
+  pty::Options o;
+  o.env = {"TERM=vt100", "-COLORTERM",     "SDL_AUDIODRIVER=dummy",
+           "-TMUX",      "LC_ALL=C.UTF-8", "LINKLAB_INSTRUCTOR_NAME=teacher"};
+  pty::Terminal t(LINKLAB_BIN, {"--display=terminal", "--keys=101{Enter}teacher{Enter}{Space}"}, o);
+  // The menu, then its first item highlighted.
+  const std::size_t at = t.wait_for("инерционного", t.wait_for("Выход"));
+  ASSERT_NE(at, std::string::npos) << testing::PrintToString(t.output());
+  const std::string out = t.output().substr(0, at);
+  t.type("\x03");
+  EXPECT_EQ(t.exit_status(), 255);
+  // The last attribute set before a word of an item (the frame writes only the cells that
+  // changed: an item's words may come one by one).
+  auto attribute_before = [&](const std::string& text) {
+    const std::size_t pos = out.rfind(text);
+    if (pos == std::string::npos) return std::string("no ") + text;
+    const std::size_t sgr = out.rfind("\x1b[0", pos);
+    return out.substr(sgr, out.find('m', sgr) + 1 - sgr);
+  };
+  EXPECT_EQ(attribute_before("инерционного"), "\x1b[0;7m");
+  EXPECT_EQ(attribute_before("интегрирующего"), "\x1b[0m");
+}
+
+}  // namespace
