@@ -52,12 +52,14 @@ termios raw_mode(termios t) {
 FrameStrings frame_strings(const TerminalCaps& caps) {
   FrameStrings s;
   s.move = [caps](int row, int col) { return move_cursor(caps, row, col); };
-  s.clear = caps.reset_attributes + caps.clear;
   s.hide_cursor = caps.hide_cursor;
   s.show_cursor = caps.show_cursor;
   const ColourDepth depth = choose_colour_depth(std::getenv("COLORTERM"), caps.colours, caps.rgb);
   for (int a = 0; a < 256; ++a)
     s.attribute[a] = attribute_sequence(static_cast<std::uint8_t>(a), depth);
+  // The screen is cleared in the PC's black: a terminal larger than 80 x 25 shows black around
+  // the PC's screen, not its own background (terminals erase in the colour in force).
+  s.clear = caps.reset_attributes + s.attribute[0x07] + caps.clear;
   s.bottom_right_safe = caps.bottom_right_safe;
   s.draw_cursor = caps.cursor_look == CursorLook::drawn;
   s.underline = caps.underline;
