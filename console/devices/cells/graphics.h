@@ -78,8 +78,10 @@ struct ImageFit {
 // a whole number of six-pixel bands. Never wider nor taller than that area.
 ImageFit sixel_fit(int rows, int cols, CellSize cell);
 // Kitty: the terminal scales the picture over the whole cells nearest to the largest size that
-// fits the text area with the aspect kept (the unknown cell taken as 8 x 16); `width` and
-// `height` are what those cells measure.
+// fits the text area with the aspect kept (the unknown cell taken as 8 x 16), and at least over
+// the cells of its own size where the area has them; `width` and `height` are what those cells
+// measure. Smaller than the picture, it is to be sent scaled to that size (a terminal may cut
+// what it would have to shrink).
 ImageFit kitty_fit(int rows, int cols, CellSize cell);
 
 // The picture (640 x 350 colour indices) at `width` x `height`: each pixel the colour most of the
@@ -101,8 +103,9 @@ void image_pixels(const Screen& screen, std::vector<std::uint8_t>& pixels);
 // 4096 bytes, and places it at the cursor under image id `id` and placement 1, replacing what
 // that id showed before, scaled to `columns` x `rows` cells where those are not 0. The cursor
 // does not move, and the terminal sends no reply.
+// `pixels` are rows of `width` colour indices.
 std::string kitty_image(const std::vector<std::uint8_t>& pixels, unsigned id, int columns = 0,
-                        int cell_rows = 0);
+                        int cell_rows = 0, int width = Screen::width);
 // Deletes image `id` with its placements and data.
 std::string kitty_delete(unsigned id);
 

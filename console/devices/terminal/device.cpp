@@ -232,7 +232,12 @@ class TerminalDevice final : public WaitingDevice {
         out += strings_.move(0, 0);
         if (graphics_ == GraphicsMethod::kitty) {
           const ImageFit fit = kitty_fit(rows_, cols_, cell_);
-          out += kitty_image(image_, kImageId, fit.columns, fit.rows);
+          // A picture that must shrink is scaled here, as for sixel, and sent at the cells' size.
+          if (fit.width < Screen::width || fit.height < Screen::height)
+            out += kitty_image(scale_picture(image_, fit.width, fit.height), kImageId, fit.columns,
+                               fit.rows, fit.width);
+          else
+            out += kitty_image(image_, kImageId, fit.columns, fit.rows);
         } else {
           const ImageFit fit = sixel_fit(rows_, cols_, cell_);
           out += sixel_image(scale_picture(image_, fit.width, fit.height), fit.width, fit.height,
