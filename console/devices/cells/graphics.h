@@ -20,8 +20,9 @@ enum class GraphicsMethod { kitty, sixel, braille, blocks };
 // --- choosing the method, once at start ---
 
 // The method that needs no probe: the one asked for (--graphics); blocks on the Linux console
-// (TERM=linux), whose fonts have no braille; braille inside tmux (which does not pass image
-// escapes on to the terminal by default). No value when the terminal is to be asked.
+// (TERM=linux), whose fonts have no braille; braille inside tmux or GNU screen (`in_tmux`: they
+// do not pass image escapes on to the terminal by default). No value when the terminal is to be
+// asked.
 std::optional<GraphicsMethod> graphics_without_probe(std::optional<GraphicsMethod> asked,
                                                      bool in_tmux, const char* term);
 

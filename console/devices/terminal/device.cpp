@@ -80,9 +80,13 @@ class TerminalDevice final : public WaitingDevice {
         writer_(strings_),
         saved_(saved),
         graphics_asked_(options.graphics) {
-    // Without an alternate screen the picture is cleared away at the end instead.
+    // Without an alternate screen the picture is cleared away at the end instead. GNU screen
+    // ignores the alternate screen unless told otherwise: the picture is cleared there too, so
+    // that the last screen stands once, as the text written after it.
     restore_bytes_ = caps_.cursor_colour_reset + caps_.reset_attributes + caps_.show_cursor +
-                     (caps_.leave_screen.empty() ? caps_.clear : caps_.leave_screen);
+                     (caps_.leave_screen.empty() ? caps_.clear
+                      : in_gnu_screen()          ? caps_.leave_screen + caps_.clear
+                                                 : caps_.leave_screen);
     install_termination_handlers();
     hold_stderr();
     take_terminal();
@@ -120,7 +124,8 @@ class TerminalDevice final : public WaitingDevice {
   // tmux take; not the Linux console, which has no title). The title before it is saved on the
   // terminal's title stack, where the terminal has one, and comes back when the notice is over.
   void notify(std::string_view text) override {
-    if (!caps_.has_title) return;
+    // GNU screen takes the title for its own window list and mangles what is not ASCII.
+    if (!caps_.has_title || in_gnu_screen()) return;
     std::string out = notice_.showing() ? "" : "\x1b[22;2t";
     out += "\x1b]2;" + title_text(text) + '\a';
     write_out(out);
@@ -133,6 +138,15 @@ class TerminalDevice final : public WaitingDevice {
   }
 
  private:
+  // Inside GNU screen (which sets STY in its windows; tmux sets TMUX): it has no image
+  // protocol, and takes an image query or a title for its own.
+  static bool in_gnu_screen() {
+    const char* sty = std::getenv("STY");
+    const char* tmux = std::getenv("TMUX");
+    const char* term = std::getenv("TERM");
+    return sty && *sty && !(tmux && *tmux) && term && std::string_view(term).starts_with("screen");
+  }
+
   // The program's name as the title, for a terminal without a title stack, then the title
   // taken from the stack.
   static std::string title_back() {
@@ -179,7 +193,8 @@ class TerminalDevice final : public WaitingDevice {
   // typed meanwhile are kept; the replies are not.
   void choose_graphics() {
     const char* tmux = std::getenv("TMUX");
-    const auto method = graphics_without_probe(graphics_asked_, tmux && *tmux, std::getenv("TERM"));
+    const auto method = graphics_without_probe(graphics_asked_, (tmux && *tmux) || in_gnu_screen(),
+                                               std::getenv("TERM"));
     const bool may_show_image =
         !method || *method == GraphicsMethod::kitty || *method == GraphicsMethod::sixel;
     const bool ask_cell = may_show_image && !cell_.known();
