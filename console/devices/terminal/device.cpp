@@ -245,8 +245,12 @@ class TerminalDevice final : public WaitingDevice {
       if (!image_pending_ && (!image_on_screen_ || image_ != image_sent_)) {
         image_time_ = now;
         out += strings_.move(0, 0);
+        // The picture covers the cells the text screen does (80 x 25 at the top left), not a
+        // larger terminal's whole area; sixel keeps off the last row, which may be the one
+        // below them.
+        const int cols = std::min(cols_, Screen::cols);
         if (graphics_ == GraphicsMethod::kitty) {
-          const ImageFit fit = kitty_fit(rows_, cols_, cell_);
+          const ImageFit fit = kitty_fit(std::min(rows_, Screen::rows), cols, cell_);
           // A picture that must shrink is scaled here, as for sixel, and sent at the cells' size.
           if (fit.width < Screen::width || fit.height < Screen::height)
             out += kitty_image(scale_picture(image_, fit.width, fit.height), kImageId, fit.columns,
@@ -254,7 +258,7 @@ class TerminalDevice final : public WaitingDevice {
           else
             out += kitty_image(image_, kImageId, fit.columns, fit.rows);
         } else {
-          const ImageFit fit = sixel_fit(rows_, cols_, cell_);
+          const ImageFit fit = sixel_fit(std::min(rows_, Screen::rows + 1), cols, cell_);
           out += sixel_image(scale_picture(image_, fit.width, fit.height), fit.width, fit.height,
                              cell_.known() ? cell_.height : 0);
         }
