@@ -1,8 +1,8 @@
 // The three programs' pages in headless Chromium (front end: web page): keys typed through the
 // page reach the program, the canvas equals the headless picture of the same wait scaled by the
-// page's factor, tunes reach WebAudio, the end of a run and its status are shown, profile's
-// results come as a download, F12's files too, an error stop's explaining line stands in the status
-// line, and the single-file pages work from file://.
+// page's factor, tunes reach WebAudio, the end of a run and its status are shown (an error stop
+// with its explaining line), profile's results come as a download, F12's files too, and the
+// single-file pages work from file://.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
