@@ -9,32 +9,6 @@ namespace {
 
 using namespace window_test;
 
-// A program of the X server's session, ended when the test suite is over.
-class Background {
- public:
-  Background(const std::string& program, const std::vector<std::string>& env) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-      const int null = open("/dev/null", O_RDWR);
-      dup2(null, 1);
-      dup2(null, 2);
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-  }
-  ~Background() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  Background(const Background&) = delete;
-  Background& operator=(const Background&) = delete;
-
- private:
-  pid_t pid_ = -1;
-};
-
 class WindowManager : public Window {
  protected:
   static void SetUpTestSuite() {
@@ -45,7 +19,7 @@ class WindowManager : public Window {
       unavailable_ = "openbox is not installed";
       return;
     }
-    manager_ = new Background(openbox, {"DISPLAY=" + server_->display()});
+    manager_ = new e2e::Background({openbox}, {"DISPLAY=" + server_->display()}, {}, -1, true);
     std::this_thread::sleep_for(1s);  // openbox takes the screen over
   }
   static void TearDownTestSuite() {
@@ -87,7 +61,7 @@ class WindowManager : public Window {
     return now;
   }
 
-  static inline Background* manager_ = nullptr;
+  static inline e2e::Background* manager_ = nullptr;  // openbox, until the suite is over
 };
 
 TEST_F(WindowManager, TheFirstWindowFitsTheScreenWithItsFrameAtTheLargestScale) {
