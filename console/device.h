@@ -49,6 +49,11 @@ class Device {
   // the front end just did; UTF-8. Devices without such a place ignore it.
   virtual void notify(std::string_view) {}
 
+  // Says why the run ended (the line after a run-time error's report, UTF-8), beside the PC's
+  // screen for as long as the last screen is shown: in the window's title while it holds the
+  // report, in the console's title. Devices without such a place ignore it.
+  virtual void explain_end(std::string_view) {}
+
   // Files just written for the user into the current folder (the report key's), by name. A
   // front end whose user cannot reach that folder (the web page) offers them as downloads.
   virtual void offer(const std::vector<std::string>&) {}

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cp866.h"
 #include "errors.h"
 #include "extended_decimal.h"
 #include "fixed_format.h"
 #include "real48.h"
+#include "system_reason.h"
 
 namespace con {
 namespace {
@@ -135,14 +137,16 @@ std::string LineBufferConsole::next_token() {
 }
 
 int LineBufferConsole::read_integer(int where) {
-  const auto value = parse_integer_token(next_token());
-  if (!value) error_stop(error_not_a_number, where);
+  const std::string token = next_token();
+  const auto value = parse_integer_token(token);
+  if (!value) error_stop(error_not_a_number, not_a_number(token, true), where);
   return *value;
 }
 
 Extended LineBufferConsole::read_real(int where) {
-  const auto value = parse_real_token(next_token());
-  if (!value) error_stop(error_not_a_number, where);
+  const std::string token = next_token();
+  const auto value = parse_real_token(token);
+  if (!value) error_stop(error_not_a_number, not_a_number(token, false), where);
   return *value;
 }
 
@@ -152,15 +156,32 @@ void LineBufferConsole::skip_input_line() {
   holds_line_ = false;
 }
 
+std::string LineBufferConsole::not_a_number(std::string_view token, bool whole) {
+  const std::string typed = cp866_to_utf8(token);
+  std::string pointed(token);
+  std::replace(pointed.begin(), pointed.end(), ',', '.');
+  const bool a_number = parse_real_token(pointed).has_value();
+  if (whole && a_number)
+    return bilingual(
+        "здесь нужно целое число, а введено " + typed + ": введите его без дроби",
+        "a whole number is asked for here, not " + typed + ": type it without a fraction");
+  if (a_number && pointed != token)
+    return bilingual(
+        "дробную часть отделяют точкой, а не запятой: введите " + pointed + ", а не " + typed,
+        "a comma is no decimal point: type " + pointed + ", not " + typed);
+  return bilingual("\"" + typed + "\" не число: введите число цифрами, дробную часть через точку",
+                   "\"" + typed + "\" is not a number: type digits (a point before a fraction)");
+}
+
 void LineBufferConsole::error_stop(int n, int where) { error_stop(n, std::string(), where); }
 
-void LineBufferConsole::error_stop(int n, const std::string& note, int where) {
+void LineBufferConsole::error_stop(int n, const std::string& explanation, int where) {
   char report[64];
   std::snprintf(report, sizeof report, "Runtime error %03d at 0000:%04X.", n,
                 static_cast<unsigned>(where) & 0xFFFFu);
   console_.print_text(report);
   console_.print_newline();
-  throw ProgramExit(n, note.empty() ? std::string(report) : note + "\n" + report, report);
+  throw ProgramExit(n, report, report, explanation);
 }
 
 }  // namespace con

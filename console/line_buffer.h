@@ -51,13 +51,17 @@ class LineBufferConsole {
   // Writes "Runtime error NNN at SSSS:OOOO." and a line end, then ends the run with status n.
   // The location is `where` (a source line) as the offset, behind a fixed segment 0000.
   [[noreturn]] void error_stop(int n, int where = __builtin_LINE());
-  // The same, with `note` (a line saying why) written to stderr before the report.
-  [[noreturn]] void error_stop(int n, const std::string& note, int where = __builtin_LINE());
+  // The same, with `explanation` (a line in Russian and English saying what went wrong and
+  // what to do) written to stderr after the report.
+  [[noreturn]] void error_stop(int n, const std::string& explanation, int where = __builtin_LINE());
 
   Console& console() { return console_; }
 
  private:
   std::string next_token();
+  // The line after error 106 for `token` (CP866): a comma typed for a point, a fraction where a
+  // whole number is asked for, or text that is no number.
+  static std::string not_a_number(std::string_view token, bool whole);
   void read_new_line();
 
   Console& console_;

@@ -18,6 +18,14 @@ constexpr con::HelpEntry exit_statuses[] = {
     {"53, 54", "shem.dat was not found, or is not a picture"},
 };
 
+// The line after the report, for the program's own meanings of a status.
+constexpr con::ExitReason exit_reasons[] = {
+    {53, "нет файла картинки shem.dat: положите его в текущую папку или переустановите программу",
+     "the picture shem.dat is missing: put it into the current folder or reinstall the program"},
+    {54, "shem.dat не картинка этой программы: возьмите файл из её установки",
+     "shem.dat is not this program's picture: take the one from its installation"},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,6 +39,7 @@ int main(int argc, char** argv) {
       .summary = "Guided design calculation of a frequency detector with tuned coupled circuits.",
       .files = files,
       .exit_statuses = exit_statuses,
+      .exit_reasons = exit_reasons,
   };
   // The picture from the current folder, else from the data folder of the installation.
   const auto places = detector::picture_places(con::installed_data_folders(LAB_DATA_FROM_PROGRAM));

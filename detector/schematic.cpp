@@ -10,6 +10,7 @@
 #include "console/platform/input_file.h"
 #include "console/screen.h"
 #include "console/single.h"
+#include "console/system_reason.h"
 #include "console/utf8_path.h"
 
 namespace detector {
@@ -45,6 +46,23 @@ std::string not_found_detail(const std::vector<std::filesystem::path>& places) {
     text += (i ? ", " : "") + con::utf8_from_path(ec ? places[i] : shown);
   }
   return text;
+}
+
+// The line after the report of a picture file that cannot be shown: which file, and why.
+std::string picture_unfit(int error, const std::filesystem::path& file) {
+  const std::string name = con::utf8_from_path(file);
+  const std::string_view russian = error == error_bad_file_mode ? "это не картинка этой программы"
+                                   : error == error_invalid_call
+                                       ? "картинка не помещается на экране"
+                                       : "файл слишком велик";
+  const std::string_view english = error == error_bad_file_mode ? "it is not this program's picture"
+                                   : error == error_invalid_call
+                                       ? "the picture does not fit the screen"
+                                       : "the file is too large";
+  return con::bilingual("файл " + name + " не подходит: " + std::string(russian) +
+                            "; возьмите shem.dat из установки программы",
+                        name + " cannot be shown: " + std::string(english) +
+                            "; take shem.dat from the program's installation");
 }
 
 int word_at(std::string_view bytes, std::size_t offset) {
@@ -143,7 +161,10 @@ void show_schematic(con::Console& console, const std::vector<std::filesystem::pa
   const std::optional<std::filesystem::path> found = find_picture(places);
   if (!found) throw con::RuntimeError(error_file_not_found, __LINE__, not_found_detail(places));
   const SchematicLoad load = read_schematic_file(*found);
-  if (load.error != 0) con::raise_error(load.error);
+  if (load.error != 0)
+    throw con::RuntimeError(load.error, __LINE__, {}, picture_unfit(load.error, *found));
+  if (const int error = image_fit_error(picture_x, picture_y, load.picture))
+    throw con::RuntimeError(error, __LINE__, {}, picture_unfit(error_invalid_call, *found));
   put_image(console, picture_x, picture_y, load.picture);
 }
 

@@ -19,6 +19,12 @@ constexpr con::HelpEntry exit_statuses[] = {
      "for a whole number); its report is on the screen"},
 };
 
+// The line after the report, for the program's own meaning of a status.
+constexpr con::ExitReason exit_reasons[] = {
+    {6, "переполнение: число в ответе теста слишком велико, вводите номер варианта ответа",
+     "overflow: a number in a test answer is too large; type the number of an option"},
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,6 +37,7 @@ int main(int argc, char** argv) {
       .summary = "The laboratory work on the typical dynamic links of automatic control systems.",
       .environment = environment,
       .exit_statuses = exit_statuses,
+      .exit_reasons = exit_reasons,
   };
   const auto setting = con::environment_text("LINKLAB_INSTRUCTOR_NAME");
   const auto instructor = linklab::instructor_name_setting(setting ? setting->c_str() : nullptr);

@@ -5,11 +5,26 @@
 
 #include "console/cp866.h"
 #include "console/platform/exclusive_file.h"
+#include "console/system_reason.h"
 
 namespace profile {
 namespace {
 
 constexpr int access_denied = 5;
+
+// The line after the report of a failed create or write: the file, the system's reason, and
+// what the student can do.
+std::string file_explanation(const std::string& path, int err, bool writing) {
+  const con::SystemReason why = con::system_reason(err);
+  const bool full = file_error_code(err, writing) == 101;
+  return con::bilingual(
+      (writing ? "не удалось записать файл " : "не удалось создать файл ") + path + " (" +
+          why.russian + ")" +
+          (full ? ": освободите место на диске"
+                : ": запустите программу в папке, где можно писать"),
+      (writing ? "cannot write " : "cannot create ") + path + " (" + why.english + ")" +
+          (full ? ": free some disk space" : ": start the program in a folder you may write in"));
+}
 
 }  // namespace
 
@@ -41,12 +56,18 @@ int file_error_code(int err, bool writing) {
   }
 }
 
-ResultsFile::ResultsFile(con::LineBufferConsole& console, const char* path) : console_(console) {
+ResultsFile::ResultsFile(con::LineBufferConsole& console, const char* path)
+    : console_(console), path_(path) {
   const con::ExclusiveFile created = con::create_exclusive(path);
   if (created.locked_by_other)
-    console_.error_stop(access_denied, std::string("another run is writing ") + path +
-                                           " in this folder; this run stops without touching it");
-  if (!created.file) console_.error_stop(file_error_code(created.error, false));
+    console_.error_stop(access_denied,
+                        con::bilingual("другой запуск программы пишет " + path_ +
+                                           " в этой папке; этот запуск остановлен, файл не тронут",
+                                       "another run is writing " + path_ +
+                                           " in this folder; this run stops without touching it"));
+  if (!created.file)
+    console_.error_stop(file_error_code(created.error, false),
+                        file_explanation(path_, created.error, false));
   file_ = created.file;
 }
 
@@ -71,15 +92,20 @@ void ResultsFile::close() {
   const bool flushed = std::fflush(file) == 0;
   const int flush_errno = errno;
   const bool closed = std::fclose(file) == 0;
-  if (!flushed) console_.error_stop(file_error_code(flush_errno, true));
-  if (!closed) console_.error_stop(file_error_code(errno, true));
+  if (!flushed)
+    console_.error_stop(file_error_code(flush_errno, true),
+                        file_explanation(path_, flush_errno, true));
+  const int close_errno = errno;
+  if (!closed)
+    console_.error_stop(file_error_code(close_errno, true),
+                        file_explanation(path_, close_errno, true));
 }
 
 void ResultsFile::fail(int err) {
   // The file is given up first, so that ending the run does not try to write it again.
   std::fclose(file_);
   file_ = nullptr;
-  console_.error_stop(file_error_code(err, true));
+  console_.error_stop(file_error_code(err, true), file_explanation(path_, err, true));
 }
 
 }  // namespace profile

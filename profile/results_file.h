@@ -2,6 +2,7 @@
 // The results file "rezalt1": CP866 lines ended by CR LF, each handed to the file system as
 // soon as it is written, so that every written line survives however the run ends.
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "console/line_buffer.h"
@@ -35,6 +36,7 @@ class ResultsFile {
   [[noreturn]] void fail(int err);
 
   con::LineBufferConsole& console_;
+  std::string path_;
   std::FILE* file_ = nullptr;
 };
 

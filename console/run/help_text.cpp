@@ -1,8 +1,10 @@
 #include "help_text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace con {
@@ -63,6 +65,14 @@ constexpr HelpEntry ended_from_outside{
     "ended by signal N (SIGTERM, SIGHUP, SIGINT, SIGPIPE and every other whose default ends a "
     "process; SIGXFSZ is ignored); files are closed and the terminal restored first"};
 #endif
+
+// The number an exit status's term starts with ("2-5, 101": 2; "128+N": 128), for their order.
+int first_number(std::string_view term) {
+  int n = 0;
+  for (std::size_t i = 0; i < term.size() && term[i] >= '0' && term[i] <= '9'; ++i)
+    n = n * 10 + (term[i] - '0');
+  return n;
+}
 
 // The columns a UTF-8 text takes: one per character.
 std::size_t columns(std::string_view utf8) {
@@ -152,7 +162,13 @@ std::string help_text(const ProgramInfo& info) {
   };
   std::vector<HelpEntry> statuses(std::begin(normal), std::end(normal));
   statuses.insert(statuses.end(), info.exit_statuses.begin(), info.exit_statuses.end());
-  out += section("Exit status", statuses, contract);
+  statuses.insert(statuses.end(), std::begin(contract), std::end(contract));
+  std::stable_sort(statuses.begin(), statuses.end(), [](const HelpEntry& a, const HelpEntry& b) {
+    // The bare number before a list that starts with it.
+    return std::pair(first_number(a.term), a.term.size()) <
+           std::pair(first_number(b.term), b.term.size());
+  });
+  out += section("Exit status", statuses);
   return out;
 }
 

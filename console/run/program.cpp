@@ -188,8 +188,10 @@ Options parse_options(const std::vector<std::string>& args) {
       need_value();
       if (value.empty()) throw UsageError{"--screen needs a file name"};
       o.screen = path_from_utf8(value);
-    } else {
+    } else if (arg.starts_with("-") && arg != "-") {
       throw UsageError{"unknown option: " + arg};
+    } else {
+      throw UsageError{"unexpected argument: " + arg + " (the program takes options only)"};
     }
   }
   if (o.keys && o.keys_file) throw UsageError{"--keys and --keys-file cannot be used together"};
@@ -329,11 +331,13 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     device.keep_transcript_for_stdout();
   Console console(device, info.style);
   int status = 0;
-  std::string message;  // for stderr
-  std::string report;   // the line of `message` that the screen shows too
-  auto runtime_report = [&](int number, int position) {
+  std::string message;      // for stderr
+  std::string report;       // the line of `message` that the screen shows too
+  std::string explanation;  // after a report: what went wrong and what to do
+  auto runtime_report = [&](int number, int position, const std::string& why = {}) {
     message = report = console.report_runtime_error(number, position);
     status = number;
+    explanation = why.empty() ? exit_explanation(number, info.exit_reasons) : why;
   };
   try {
     try {
@@ -342,12 +346,15 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
       runtime_report(7, 0);
     }
   } catch (const RuntimeError& e) {
-    runtime_report(e.number, e.position);
+    runtime_report(e.number, e.position, e.explanation);
     if (!e.detail.empty()) message += "\n" + e.detail;
   } catch (const ProgramExit& e) {
     status = e.status;
     message = e.message;
     report = e.report;
+    if (!report.empty())
+      explanation =
+          e.explanation.empty() ? exit_explanation(status, info.exit_reasons) : e.explanation;
   } catch (const KeyScriptError& e) {  // found where the run reached it in a stream
     status = exit_usage;
     message = std::string("bad key script: ") + e.what();
@@ -360,6 +367,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   const std::optional<Screen> final_screen = device.last_screen();
   // A window would take the report with it: it shows the rest of the message below the report
   // and stays until the user has read it.
+  if (!explanation.empty()) device.explain_end(explanation);
   if (!message.empty() && device.vanishes_at_end()) {
     for (const std::string& line : lines_of(message))
       if (line != report) console.report_line(line);
@@ -385,6 +393,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
       if (line != report) rest += (rest.empty() ? "" : "\n") + line;
     message = rest;
   }
+  if (!explanation.empty()) message += (message.empty() ? "" : "\n") + explanation;
   if (!message.empty()) print_error(info.name, message);
   if (!device.snapshot_failure().empty()) failures.push_back(device.snapshot_failure());
   if (options.screen) {

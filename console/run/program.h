@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "exit_reasons.h"
 
 namespace con {
 
@@ -23,6 +24,9 @@ struct ProgramInfo {
   // the exit statuses of its own ends (the run contract's are added to them).
   std::string_view summary = {};
   std::span<const HelpEntry> environment = {}, files = {}, exit_statuses = {};
+  // The line after a run-time error's report for the program's own meanings of a status, in
+  // place of the common one.
+  std::span<const ExitReason> exit_reasons = {};
 };
 
 // Parses the flags, builds the front end and the console, runs `body` and returns the exit

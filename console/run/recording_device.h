@@ -43,6 +43,9 @@ class RecordingDevice final : public Device {
   bool has_graphics() const override { return inner_->has_graphics(); }
   void transcript(std::string_view text) override;
   void notify(std::string_view text) override { inner_->notify(text); }
+  void explain_end(std::string_view text) override {
+    if (inner_) inner_->explain_end(text);
+  }
   void offer(const std::vector<std::string>& files) override { inner_->offer(files); }
   bool vanishes_at_end() const override { return inner_ && inner_->vanishes_at_end(); }
   std::optional<Key> hold_final_screen(const Screen& screen) override {

@@ -24,6 +24,7 @@ class ReportKeyDevice final : public Device {
   bool has_graphics() const override { return inner_->has_graphics(); }
   void transcript(std::string_view text) override { inner_->transcript(text); }
   void notify(std::string_view text) override { inner_->notify(text); }
+  void explain_end(std::string_view text) override { inner_->explain_end(text); }
   void offer(const std::vector<std::string>& files) override { inner_->offer(files); }
   bool take_break() override { return inner_->take_break(); }
   bool vanishes_at_end() const override { return inner_->vanishes_at_end(); }

@@ -126,14 +126,20 @@ std::string last_row(const std::vector<std::string>& screen) {
 
 std::string keys_ran_out(const std::string& program) { return program + ": keys ran out\n"; }
 
-// The run-time error report: stderr gets its text after the program's name, a row of the
-// screen starts with it (the rest of that row may still hold what was there).
+// The run-time error report: stderr gets its text after the program's name, and then one line
+// that explains it in Russian and English; a row of the screen starts with the report (the rest
+// of that row may still hold what was there).
 void expect_report(const std::string& program, const e2e::Run& run,
                    const std::vector<std::string>& screen, const std::string& start) {
   const std::string prefix = program + ": ";
   EXPECT_EQ(run.err.rfind(prefix + start, 0), 0u) << run.err;
   ASSERT_TRUE(run.err.ends_with('\n')) << run.err;
-  const std::string report = run.err.substr(prefix.size(), run.err.size() - 1 - prefix.size());
+  const std::size_t end = run.err.find('\n');
+  const std::string report = run.err.substr(prefix.size(), end - prefix.size());
+  const std::string explanation = run.err.substr(end + 1);
+  EXPECT_EQ(explanation.rfind(prefix, 0), 0u) << run.err;
+  EXPECT_EQ(std::count(explanation.begin(), explanation.end(), '\n'), 1) << run.err;
+  EXPECT_NE(explanation.find(" / "), std::string::npos) << run.err;
   EXPECT_TRUE(std::any_of(screen.begin(), screen.end(),
                           [&](const std::string& r) { return r.rfind(report, 0) == 0; }))
       << "no row starts with " << report;

@@ -4,6 +4,9 @@
 // name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <sstream>
 
 #include "support/files.h"
@@ -70,6 +73,15 @@ TEST(CommandLine, HelpFitsEightyColumnsAndSaysWhatTheProgramIsReadsAndReturns) {
         EXPECT_NE(r.out.find("\n  " + status + " "), std::string::npos) << status;
       for (const std::string flag_named : {"--version", "--aspect=native|4:3", "--window"})
         EXPECT_NE(r.out.find(flag_named), std::string::npos) << flag_named;
+      // The exit statuses in numeric order (of their first number).
+      const std::size_t from = r.out.find("\nExit status:\n");
+      std::vector<int> order;
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        if (r.out.find(lines[i]) > from && lines[i].size() > 2 && lines[i].rfind("  ", 0) == 0 &&
+            std::isdigit(static_cast<unsigned char>(lines[i][2])))
+          order.push_back(std::atoi(lines[i].c_str() + 2));
+      EXPECT_GE(order.size(), 6u);
+      EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << r.out;
     }
   }
 }
@@ -97,6 +109,10 @@ TEST(CommandLine, ABadFlagIsOneLineAndAPointerToHelp) {
       ASSERT_EQ(lines.size(), 2u) << r.err;
       EXPECT_EQ(lines[0].rfind(p.name + ": ", 0), 0u) << lines[0];
       EXPECT_EQ(lines[1], "Try '" + p.name + " --help' for more information.");
+      // What is not an option is named as what it is.
+      const bool argument = !args.back().starts_with("-");
+      EXPECT_EQ(lines[0].find(": unexpected argument: ") != std::string::npos, argument)
+          << lines[0];
     }
 }
 
@@ -113,8 +129,9 @@ TEST(CommandLine, EveryLineOnStderrBeginsWithTheProgramsName) {
   };
   const Case cases[] = {
       {"linklab", {"--display=none", "--keys=x"}, {}, 124, 1},
-      {"detector", {"--display=none", "--keys={Enter}"}, {}, 53, 2},  // no shem.dat here
-      {"profile", {"--display=none", "--keys=2,5{Enter}"}, {}, 106, 1},
+      // No shem.dat here: the report, where it was looked for, what to do.
+      {"detector", {"--display=none", "--keys={Enter}"}, {}, 53, 3},
+      {"profile", {"--display=none", "--keys=2,5{Enter}"}, {}, 106, 2},
       {"profile", {}, "2\n", 124, 1},
   };
   for (const Case& c : cases) {

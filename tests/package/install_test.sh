@@ -25,6 +25,7 @@ need() {
 }
 need man
 need desktop-file-validate
+need file
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -68,7 +69,30 @@ for p in "${programs[@]}"; do
   [ -z "$out" ] || fail "launcher $p: $out"
   grep -q -x "Exec=$p --window" "$launcher" || fail "launcher $p does not run '$p --window'"
   grep -q -E '^Categories=Education;' "$launcher" || fail "launcher $p is not under Education"
+  grep -q -x "Icon=$name" "$launcher" || fail "launcher $p does not name the suite's icon"
 done
+
+# The icon in the hicolor theme, each size in its folder; the AppStream metainfo valid; the
+# changelog and the machine-readable copyright file with the font's licence.
+for size in 16 24 32 48 64 128 256; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$name.png"
+  [ -f "$icon" ] || { fail "no ${size}x${size} icon"; continue; }
+  [ "$(file -b "$icon" | grep -o '[0-9]* x [0-9]*')" = "$size x $size" ] ||
+    fail "the ${size}x${size} icon is $(file -b "$icon")"
+done
+[ -f "$prefix/share/icons/hicolor/scalable/apps/$name.svg" ] || fail "no scalable icon"
+need appstreamcli
+metainfo=$(ls "$prefix"/share/metainfo/*.metainfo.xml 2>/dev/null | head -1)
+if [ -z "$metainfo" ]; then
+  fail "no AppStream metainfo"
+else
+  out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || fail "metainfo: $out"
+fi
+doc="$prefix/share/doc/$name"
+zcat "$doc/changelog.gz" 2>/dev/null | head -1 | grep -q "^$name (" || fail "no Debian changelog"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  "$doc/copyright" 2>/dev/null || fail "no machine-readable copyright file"
+grep -q '^License: OFL-1.1$' "$doc/copyright" 2>/dev/null || fail "the font's licence is not in copyright"
 
 # detector, started from folders that hold no picture, shows the installed one: the schematic
 # page is the same picture as in a run beside the build's own shem.dat.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package on a clean Debian 12: in a fresh minimal root (debootstrap), `apt install`
 # of the package pulls in its dependencies; every library the programs need is then there; a
-# student in the home folder runs detector (headless) and sees the schematic; `man linklab`
-# renders; and purging the package with the dependencies it brought leaves the root as it was.
+# student in the home folder runs detector (headless) and sees the schematic; a window asked for
+# without SDL2 names the package to install; `man linklab` renders; and purging the package with the dependencies it brought leaves the root as it was.
 #   package_test.sh DEB WORK_DIR [REFERENCE_DETECTOR_DIR]
 # WORK_DIR keeps a tarball of the minimal root, so later runs skip debootstrap. With
 # REFERENCE_DETECTOR_DIR (a build's detector/ folder, holding detector and shem.dat), the
@@ -112,6 +112,14 @@ EOF
 else
   fail "detector in the home folder did not reach the schematic page"
 fi
+
+# Without SDL2 (a recommendation left out above), a window asked for is refused with the
+# package to install.
+status=0
+in_root env DISPLAY=:99 linklab --window >"$work/window.out" 2>&1 || status=$?
+[ "$status" = 2 ] || fail "linklab --window without SDL2: status $status: $(cat "$work/window.out")"
+grep -q 'apt install libsdl2-2.0-0' "$work/window.out" ||
+  fail "linklab --window without SDL2 does not name the package: $(cat "$work/window.out")"
 
 # The man pages, through man itself.
 for p in linklab detector profile; do

@@ -144,9 +144,11 @@ TEST(ProfileTwoRuns, TheSecondRunInAFolderStopsAndTheFirstRunsResultsStayWhole) 
   for (const auto& s : seconds) {
     const auto r = e2e::run(profile_bin, s.args, s.options);
     EXPECT_EQ(r.status, 5) << s.front_end << r.err;
-    EXPECT_EQ(r.err.rfind("profile: another run is writing rezalt1", 0), 0u)
+    EXPECT_EQ(r.err.rfind("profile: Runtime error 005", 0), 0u) << s.front_end << r.err;
+    EXPECT_NE(r.err.find("\nprofile: другой запуск программы пишет rezalt1"), std::string::npos)
         << s.front_end << r.err;
-    EXPECT_NE(r.err.find("Runtime error 005"), std::string::npos) << s.front_end << r.err;
+    EXPECT_NE(r.err.find("another run is writing rezalt1"), std::string::npos)
+        << s.front_end << r.err;
     EXPECT_EQ(e2e::read_file(dir / "rezalt1"), written) << s.front_end;
   }
 

@@ -215,3 +215,33 @@ std::string find_program(const std::string& name) {
 }
 
 }  // namespace e2e
+
+namespace e2e {
+
+Background::Background(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                       const std::filesystem::path& cwd, int keep_fd, bool quiet) {
+  pid_ = fork();
+  if (pid_ != 0) return;
+  if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
+  for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+  if (quiet) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 1);
+    dup2(null, 2);
+  }
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (int fd = 3; fd < 256; ++fd)
+    if (fd != keep_fd) close(fd);
+  execv(args[0], args.data());
+  _exit(127);
+}
+
+Background::~Background() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+}  // namespace e2e

@@ -46,6 +46,23 @@ bool wasm_programs();
 // the program's WebAssembly build.
 std::vector<std::string> program_command(const std::string& program);
 
+// A program that runs beside a test (a terminal emulator, a window manager) until it goes out
+// of scope, when it is sent SIGTERM and waited for. `env` entries are added ("NAME=value"); the
+// descriptors from 3 on are closed in it but `keep_fd`; its output goes to /dev/null when
+// `quiet`.
+class Background {
+ public:
+  Background(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+             const std::filesystem::path& cwd = {}, int keep_fd = -1, bool quiet = false);
+  ~Background();
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
 // Waits until `check` holds, testing it every 50 ms; false when `limit` passed first.
 bool poll_until(const std::function<bool()>& check, std::chrono::milliseconds limit);
 

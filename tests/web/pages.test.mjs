@@ -1,7 +1,8 @@
 // The three programs' pages in headless Chromium (front end: web page): keys typed through the
 // page reach the program, the canvas equals the headless picture of the same wait scaled by the
-// page's factor, tunes reach WebAudio, the end of a run and its status are shown, profile's
-// results come as a download, F12's files too, and the single-file pages work from file://.
+// page's factor, tunes reach WebAudio, the end of a run and its status are shown (an error stop
+// with its explaining line), profile's results come as a download, F12's files too, and the
+// single-file pages work from file://.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -93,6 +94,19 @@ describe('web page (Chromium)', () => {
     assert.equal(end.exitStatus, 255);
     assert.match(end.text, /255/);
     assert.deepEqual(page.labErrors, []);
+    await page.close();
+  });
+
+  test('profile: an error stop ends with its number and the line that explains it', async () => {
+    const page = await openPage(browser, `${server.url}profile.html`);
+    await idle(page);
+    await page.keyboard.type('2,5');
+    await page.keyboard.press('Enter');
+    const end = await waitForEnd(page);
+    assert.equal(end.exitStatus, 106);
+    assert.match(end.text, /106/);
+    assert.match(end.text, /здесь нужно целое число, а введено 2,5/);
+    assert.match(end.text, /a whole number is asked for here, not 2,5/);
     await page.close();
   });
 

@@ -29,7 +29,8 @@ class WineWindow : public ::testing::Test {
     for (const char* tool : {"Xvfb", "xdotool", "import"})
       LAB_REQUIRE(!e2e::find_program(tool).empty(),
                   std::string(tool) + " is not installed (xvfb, xdotool, imagemagick)");
-    const std::string why = server_.start("1280x1024x24");
+    // Room for twice the picture with wine's window frame: the window opens at a whole factor.
+    const std::string why = server_.start("1600x1200x24");
     ASSERT_EQ(why, "");
     prefix_ = e2e::fresh_dir("-prefix") / "wine";
   }

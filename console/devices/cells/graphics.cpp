@@ -257,20 +257,22 @@ std::vector<std::uint8_t> image_pixels(const Screen& screen) {
 }
 
 std::string kitty_image(const std::vector<std::uint8_t>& pixels, unsigned id, int columns,
-                        int cell_rows) {
+                        int cell_rows, int width) {
   // The RGB rows are deflated one at a time with a small window: the whole RGB picture (some
   // 670 KB) is never held, which keeps the terminal front end's memory small.
   z_stream z{};
   if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 12, 4, Z_DEFAULT_STRATEGY) != Z_OK)
     return {};
   std::vector<unsigned char> packed;
-  std::array<unsigned char, Screen::width * 3> row{};
+  width = std::max(width, 1);
+  std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
   std::array<unsigned char, 4096> chunk{};
-  const std::size_t rows = pixels.size() / Screen::width;
+  const std::size_t rows = pixels.size() / static_cast<std::size_t>(width);
   bool ok = true;
   for (std::size_t y = 0; y < rows && ok; ++y) {
-    for (int x = 0; x < Screen::width; ++x) {
-      const std::uint32_t c = pc_rgb(pixels[y * Screen::width + x]);
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t c =
+          pc_rgb(pixels[y * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]);
       row[3 * x] = static_cast<unsigned char>(c >> 16);
       row[3 * x + 1] = static_cast<unsigned char>(c >> 8);
       row[3 * x + 2] = static_cast<unsigned char>(c);
@@ -296,8 +298,8 @@ std::string kitty_image(const std::vector<std::uint8_t>& pixels, unsigned id, in
     const bool last = at + kKittyChunk >= data.size();
     out += "\x1b_G";
     if (at == 0) {
-      out += "a=T,f=24,o=z,s=" + std::to_string(Screen::width) +
-             ",v=" + std::to_string(Screen::height) + ",i=" + std::to_string(id) + ",p=1,q=2,C=1,";
+      out += "a=T,f=24,o=z,s=" + std::to_string(width) + ",v=" + std::to_string(rows) +
+             ",i=" + std::to_string(id) + ",p=1,q=2,C=1,";
       if (columns > 0) out += "c=" + std::to_string(columns) + ',';
       if (cell_rows > 0) out += "r=" + std::to_string(cell_rows) + ',';
     }
@@ -357,6 +359,14 @@ ImageFit kitty_fit(int rows, int cols, CellSize cell) {
   ImageFit fit;
   fit.columns = static_cast<int>(std::clamp((w + cell.width / 2) / cell.width, 1L, long{cols}));
   fit.rows = static_cast<int>(std::clamp((h + cell.height / 2) / cell.height, 1L, long{rows}));
+  // Never fewer cells than the picture's own size needs where the area has them: some terminals
+  // (Konsole) show the picture at its own size in those cells and cut what does not fit.
+  const long own_columns = (Screen::width + cell.width - 1) / cell.width;
+  const long own_rows = (Screen::height + cell.height - 1) / cell.height;
+  if (own_columns <= cols && own_rows <= rows) {
+    fit.columns = std::max(fit.columns, static_cast<int>(own_columns));
+    fit.rows = std::max(fit.rows, static_cast<int>(own_rows));
+  }
   fit.width = fit.columns * cell.width;
   fit.height = fit.rows * cell.height;
   return fit;

@@ -20,8 +20,9 @@ enum class GraphicsMethod { kitty, sixel, braille, blocks };
 // --- choosing the method, once at start ---
 
 // The method that needs no probe: the one asked for (--graphics); blocks on the Linux console
-// (TERM=linux), whose fonts have no braille; braille inside tmux (which does not pass image
-// escapes on to the terminal by default). No value when the terminal is to be asked.
+// (TERM=linux), whose fonts have no braille; braille inside tmux or GNU screen (`in_tmux`: they
+// do not pass image escapes on to the terminal by default). No value when the terminal is to be
+// asked.
 std::optional<GraphicsMethod> graphics_without_probe(std::optional<GraphicsMethod> asked,
                                                      bool in_tmux, const char* term);
 
@@ -78,8 +79,10 @@ struct ImageFit {
 // a whole number of six-pixel bands. Never wider nor taller than that area.
 ImageFit sixel_fit(int rows, int cols, CellSize cell);
 // Kitty: the terminal scales the picture over the whole cells nearest to the largest size that
-// fits the text area with the aspect kept (the unknown cell taken as 8 x 16); `width` and
-// `height` are what those cells measure.
+// fits the text area with the aspect kept (the unknown cell taken as 8 x 16), and at least over
+// the cells of its own size where the area has them; `width` and `height` are what those cells
+// measure. Smaller than the picture, it is to be sent scaled to that size (a terminal may cut
+// what it would have to shrink).
 ImageFit kitty_fit(int rows, int cols, CellSize cell);
 
 // The picture (640 x 350 colour indices) at `width` x `height`: each pixel the colour most of the
@@ -101,8 +104,9 @@ void image_pixels(const Screen& screen, std::vector<std::uint8_t>& pixels);
 // 4096 bytes, and places it at the cursor under image id `id` and placement 1, replacing what
 // that id showed before, scaled to `columns` x `rows` cells where those are not 0. The cursor
 // does not move, and the terminal sends no reply.
+// `pixels` are rows of `width` colour indices.
 std::string kitty_image(const std::vector<std::uint8_t>& pixels, unsigned id, int columns = 0,
-                        int cell_rows = 0);
+                        int cell_rows = 0, int width = Screen::width);
 // Deletes image `id` with its placements and data.
 std::string kitty_delete(unsigned id);
 

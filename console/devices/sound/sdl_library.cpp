@@ -28,6 +28,10 @@ Loaded load() {
   }
   if (!handle) {
     l.error = "cannot load SDL2: " + first_failure;
+#ifndef _WIN32
+    // The name of the library's package where most installations come from.
+    l.error += " (install it: apt install libsdl2-2.0-0)";
+#endif
     return l;
   }
   // The library stays loaded for the rest of the run.

@@ -23,6 +23,7 @@ namespace con {
   F(SDL_GetWindowSize);            \
   F(SDL_SetWindowSize);            \
   F(SDL_GetWindowPosition);        \
+  F(SDL_GetWindowBordersSize);     \
   F(SDL_SetWindowPosition);        \
   F(SDL_GetWindowDisplayIndex);    \
   F(SDL_GetDisplayBounds);         \

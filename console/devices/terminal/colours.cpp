@@ -92,8 +92,12 @@ std::string attribute_sequence(std::uint8_t attr, ColourDepth depth) {
   std::string out = "\x1b[0";
   if (attr & 0x80) out += ";5";
   if (depth == ColourDepth::none) {
+    // Without colours: bright text is bold; text on a colour, and dark coloured text on black
+    // (blue, red, magenta: a highlighted menu item), is reverse video, so that it stands out
+    // from the light grey text beside it as it does in colour.
+    const bool dark_text = fg == 1 || fg == 4 || fg == 5;
     if (fg >= 8) out += ";1";
-    if (bg != 0) out += ";7";
+    if (bg != 0 || dark_text) out += ";7";
   } else {
     append_colour(out, fg, false, depth);
     append_colour(out, bg, true, depth);

@@ -52,12 +52,14 @@ termios raw_mode(termios t) {
 FrameStrings frame_strings(const TerminalCaps& caps) {
   FrameStrings s;
   s.move = [caps](int row, int col) { return move_cursor(caps, row, col); };
-  s.clear = caps.reset_attributes + caps.clear;
   s.hide_cursor = caps.hide_cursor;
   s.show_cursor = caps.show_cursor;
   const ColourDepth depth = choose_colour_depth(std::getenv("COLORTERM"), caps.colours, caps.rgb);
   for (int a = 0; a < 256; ++a)
     s.attribute[a] = attribute_sequence(static_cast<std::uint8_t>(a), depth);
+  // The screen is cleared in the PC's black: a terminal larger than 80 x 25 shows black around
+  // the PC's screen, not its own background (terminals erase in the colour in force).
+  s.clear = caps.reset_attributes + s.attribute[0x07] + caps.clear;
   s.bottom_right_safe = caps.bottom_right_safe;
   s.draw_cursor = caps.cursor_look == CursorLook::drawn;
   s.underline = caps.underline;
@@ -78,9 +80,13 @@ class TerminalDevice final : public WaitingDevice {
         writer_(strings_),
         saved_(saved),
         graphics_asked_(options.graphics) {
-    // Without an alternate screen the picture is cleared away at the end instead.
+    // Without an alternate screen the picture is cleared away at the end instead. GNU screen
+    // ignores the alternate screen unless told otherwise: the picture is cleared there too, so
+    // that the last screen stands once, as the text written after it.
     restore_bytes_ = caps_.cursor_colour_reset + caps_.reset_attributes + caps_.show_cursor +
-                     (caps_.leave_screen.empty() ? caps_.clear : caps_.leave_screen);
+                     (caps_.leave_screen.empty() ? caps_.clear
+                      : in_gnu_screen()          ? caps_.leave_screen + caps_.clear
+                                                 : caps_.leave_screen);
     install_termination_handlers();
     hold_stderr();
     take_terminal();
@@ -118,7 +124,8 @@ class TerminalDevice final : public WaitingDevice {
   // tmux take; not the Linux console, which has no title). The title before it is saved on the
   // terminal's title stack, where the terminal has one, and comes back when the notice is over.
   void notify(std::string_view text) override {
-    if (!caps_.has_title) return;
+    // GNU screen takes the title for its own window list and mangles what is not ASCII.
+    if (!caps_.has_title || in_gnu_screen()) return;
     std::string out = notice_.showing() ? "" : "\x1b[22;2t";
     out += "\x1b]2;" + title_text(text) + '\a';
     write_out(out);
@@ -131,6 +138,15 @@ class TerminalDevice final : public WaitingDevice {
   }
 
  private:
+  // Inside GNU screen (which sets STY in its windows; tmux sets TMUX): it has no image
+  // protocol, and takes an image query or a title for its own.
+  static bool in_gnu_screen() {
+    const char* sty = std::getenv("STY");
+    const char* tmux = std::getenv("TMUX");
+    const char* term = std::getenv("TERM");
+    return sty && *sty && !(tmux && *tmux) && term && std::string_view(term).starts_with("screen");
+  }
+
   // The program's name as the title, for a terminal without a title stack, then the title
   // taken from the stack.
   static std::string title_back() {
@@ -177,7 +193,8 @@ class TerminalDevice final : public WaitingDevice {
   // typed meanwhile are kept; the replies are not.
   void choose_graphics() {
     const char* tmux = std::getenv("TMUX");
-    const auto method = graphics_without_probe(graphics_asked_, tmux && *tmux, std::getenv("TERM"));
+    const auto method = graphics_without_probe(graphics_asked_, (tmux && *tmux) || in_gnu_screen(),
+                                               std::getenv("TERM"));
     const bool may_show_image =
         !method || *method == GraphicsMethod::kitty || *method == GraphicsMethod::sixel;
     const bool ask_cell = may_show_image && !cell_.known();
@@ -228,11 +245,20 @@ class TerminalDevice final : public WaitingDevice {
       if (!image_pending_ && (!image_on_screen_ || image_ != image_sent_)) {
         image_time_ = now;
         out += strings_.move(0, 0);
+        // The picture covers the cells the text screen does (80 x 25 at the top left), not a
+        // larger terminal's whole area; sixel keeps off the last row, which may be the one
+        // below them.
+        const int cols = std::min(cols_, Screen::cols);
         if (graphics_ == GraphicsMethod::kitty) {
-          const ImageFit fit = kitty_fit(rows_, cols_, cell_);
-          out += kitty_image(image_, kImageId, fit.columns, fit.rows);
+          const ImageFit fit = kitty_fit(std::min(rows_, Screen::rows), cols, cell_);
+          // A picture that must shrink is scaled here, as for sixel, and sent at the cells' size.
+          if (fit.width < Screen::width || fit.height < Screen::height)
+            out += kitty_image(scale_picture(image_, fit.width, fit.height), kImageId, fit.columns,
+                               fit.rows, fit.width);
+          else
+            out += kitty_image(image_, kImageId, fit.columns, fit.rows);
         } else {
-          const ImageFit fit = sixel_fit(rows_, cols_, cell_);
+          const ImageFit fit = sixel_fit(std::min(rows_, Screen::rows + 1), cols, cell_);
           out += sixel_image(scale_picture(image_, fit.width, fit.height), fit.width, fit.height,
                              cell_.known() ? cell_.height : 0);
         }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "console/devices/blink_rates.h"
 #include "console/devices/front_ends.h"
 #include "console/devices/sound/sdl_library.h"
+#include "console/devices/title_notice.h"
 #include "console/devices/waiting_device.h"
 #include "console/errors.h"
 #include "console/platform/library_chatter.h"
@@ -184,11 +186,13 @@ class WindowDevice final : public WaitingDevice {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (!(asked && *asked) && driver && !is_display_driver(driver))
       fail("cannot open the display", "no X11 or Wayland display answered");
-    const int scale = initial_scale();
-    window_ = sdl_.SDL_CreateWindow(program_name().c_str(), SDL_WINDOWPOS_CENTERED,
-                                    SDL_WINDOWPOS_CENTERED, Screen::width * scale,
-                                    shape_height_ * scale, SDL_WINDOW_RESIZABLE);
+    // The window's frame is known once the window is there: the first size leaves room for a
+    // title bar, and is made again for the frame the window manager gave.
+    const WindowSize size = first_size({0, 48});
+    window_ = sdl_.SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    size.width, size.height, SDL_WINDOW_RESIZABLE);
     if (!window_) fail("cannot open the window");
+    first_size_ = size;
     sdl_.SDL_SetWindowMinimumSize(window_, Screen::width, shape_height_);
     sdl_.SDL_StartTextInput();
     for (int c = 0; c < 16; ++c) argb_[c] = 0xFF000000u | pc_rgb(c);
@@ -209,6 +213,12 @@ class WindowDevice final : public WaitingDevice {
     if (!window_) return;
     sdl_.SDL_SetWindowTitle(window_, (program_name() + ": " + std::string(text)).c_str());
     notice_.show(Clock::now());
+  }
+
+  // In the title while the window holds the report, with what goes on from there.
+  void explain_end(std::string_view text) override {
+    title_ = program_name() + ": " + title_text(text) + "; нажмите любую клавишу / press any key";
+    if (window_ && !notice_.showing()) sdl_.SDL_SetWindowTitle(window_, title_.c_str());
   }
 
   bool vanishes_at_end() const override { return true; }
@@ -241,12 +251,41 @@ class WindowDevice final : public WaitingDevice {
     sdl_.SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
-  int initial_scale() {
+  // The window manager's frame around the window (0 x 0 without one).
+  WindowSize frame() const {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!window_ || sdl_.SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0)
+      return {};
+    return {left + right, top + bottom};
+  }
+
+  // The first size for the display's usable area less `frame`.
+  WindowSize first_size(WindowSize frame) const {
     SDL_Rect bounds{};
-    if (sdl_.SDL_GetDisplayUsableBounds(0, &bounds) != 0) return 1;
-    // Leave room for the window's title bar.
-    const int by_width = bounds.w / Screen::width, by_height = (bounds.h - 48) / shape_height_;
-    return std::max(1, std::min(by_width, by_height));
+    if (sdl_.SDL_GetDisplayUsableBounds(0, &bounds) != 0) return {Screen::width, shape_height_};
+    return first_window_size(bounds.w - frame.width, bounds.h - frame.height, Screen::width,
+                             shape_height_);
+  }
+
+  // Once the window manager has framed the window (it says so in a window event soon after
+  // the window appears): the size that fits the usable area with that frame, if it is another
+  // than the first, and the window in the middle of that area, frame and all. Once only.
+  void fit_to_frame() {
+    if (!first_size_) return;
+    const WindowSize borders = frame();
+    if (borders.width == 0 && borders.height == 0) return;
+    const WindowSize size = *first_size_;
+    first_size_.reset();
+    const WindowSize fitted = first_size(borders);
+    if (fitted == size) return;
+    sdl_.SDL_SetWindowSize(window_, fitted.width, fitted.height);
+    SDL_Rect bounds{};
+    if (sdl_.SDL_GetDisplayUsableBounds(0, &bounds) != 0) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    sdl_.SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);
+    sdl_.SDL_SetWindowPosition(
+        window_, bounds.x + left + std::max(0, (bounds.w - fitted.width - borders.width) / 2),
+        bounds.y + top + std::max(0, (bounds.h - fitted.height - borders.height) / 2));
   }
 
   // A closed window ends the run.
@@ -273,7 +312,7 @@ class WindowDevice final : public WaitingDevice {
   }
 
   void notice_over() override {
-    if (window_) sdl_.SDL_SetWindowTitle(window_, program_name().c_str());
+    if (window_) sdl_.SDL_SetWindowTitle(window_, title_.c_str());
   }
 
   void handle_pending_events() {
@@ -287,6 +326,7 @@ class WindowDevice final : public WaitingDevice {
         close_window();
         break;
       case SDL_WINDOWEVENT:
+        fit_to_frame();
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) close_window();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -315,12 +355,20 @@ class WindowDevice final : public WaitingDevice {
     }
   }
 
-  // Full screen on the window's display, and back to the window's former place and size. The
-  // window is also moved and sized itself: without a window manager nothing else would.
+  // Full screen on the window's display, and back to the window's former place and size. A
+  // window manager (the window has a frame) does both itself, and puts the window back where it
+  // was; without one the window is also moved and sized here, as nothing else would.
   void switch_full_screen() {
     if (!window_) return;
     full_screen_ = !full_screen_;
     if (full_screen_) {
+      const WindowSize borders = frame();
+      placed_by_hand_ = borders.width == 0 && borders.height == 0;
+      if (!placed_by_hand_) {
+        sdl_.SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        whole_window_ = true;
+        return;
+      }
       windowed_ = SDL_Rect{};
       sdl_.SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
       sdl_.SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
@@ -333,8 +381,10 @@ class WindowDevice final : public WaitingDevice {
       sdl_.SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
       sdl_.SDL_SetWindowFullscreen(window_, 0);
-      sdl_.SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
-      sdl_.SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+      if (placed_by_hand_) {
+        sdl_.SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        sdl_.SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+      }
     }
     whole_window_ = true;
   }
@@ -545,6 +595,7 @@ class WindowDevice final : public WaitingDevice {
   int shape_height_;           // the picture's shape: Screen::width x this
   Clock::time_point started_;  // the first frame of blinking
   SDL_Window* window_ = nullptr;
+  std::string title_ = program_name();  // the title between notices
   Screen shown_;  // mode, cells and cursor of the screen shown (its pixels are in picture_)
   // The picture without blinking and cursor, as colour indices.
   std::vector<std::uint8_t> picture_ = std::vector<std::uint8_t>(Screen::width * Screen::height, 0);
@@ -556,8 +607,10 @@ class WindowDevice final : public WaitingDevice {
   PictureRect placement_;                    // where the picture goes in the window
   std::vector<Tap> column_taps_, row_taps_;  // how window pixels are made of the picture's
   bool full_screen_ = false;
-  bool drop_text_ = false;  // the text input of the keypad's decimal key is still to come
-  SDL_Rect windowed_{};     // the window's place and size before full screen
+  bool drop_text_ = false;       // the text input of the keypad's decimal key is still to come
+  SDL_Rect windowed_{};          // the window's place and size before full screen
+  bool placed_by_hand_ = false;  // full screen without a window manager
+  std::optional<WindowSize> first_size_;  // until the window's frame is known
   bool blinking_ = false;
   int drawn_phase_ = -1;
   bool closed_ = false;

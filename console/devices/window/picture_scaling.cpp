@@ -25,6 +25,13 @@ PictureRect fitted_picture(int window_width, int window_height, int shape_width,
   return r;
 }
 
+WindowSize first_window_size(int room_width, int room_height, int shape_width, int shape_height) {
+  const int whole = std::min(room_width / shape_width, room_height / shape_height);
+  if (whole >= 2) return {shape_width * whole, shape_height * whole};
+  const PictureRect fit = fitted_picture(room_width, room_height, shape_width, shape_height);
+  return {std::max(fit.width, shape_width), std::max(fit.height, shape_height)};
+}
+
 std::vector<Tap> area_taps(int source_length, int scaled_length) {
   std::vector<Tap> taps(static_cast<std::size_t>(std::max(scaled_length, 0)));
   // Scaled pixel o covers [o, o + 1) * source / scaled of the source, here in units of

@@ -18,6 +18,16 @@ struct PictureRect {
 // centred; pixel sizes are rounded down.
 PictureRect fitted_picture(int window_width, int window_height, int shape_width, int shape_height);
 
+// The window's first size for a picture of `shape_width` x `shape_height` in `room_width` x
+// `room_height` (the display's usable area less the window's frame): the largest whole factor
+// that fits, exact; where only 1 would, the largest size of that shape that fits (the picture
+// area-averaged); never below the picture's own size.
+struct WindowSize {
+  int width = 0, height = 0;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+WindowSize first_window_size(int room_width, int room_height, int shape_width, int shape_height);
+
 // One pixel of the scaled picture along one axis: the first source pixel it covers and that
 // pixel's share of it, of 256; the rest is the next source pixel's.
 struct Tap {

@@ -186,6 +186,14 @@ class WindowsConsoleDevice final : public WaitingDevice {
     return {};
   }
 
+  // In the console's title, where it stays once the run is over.
+  void explain_end(std::string_view text) override {
+    notice_.end();
+    saved_title_ = to_wide(title_text(text));
+    explained_ = true;
+    SetConsoleTitleW(saved_title_.c_str());
+  }
+
   bool leaves_screen_beside_stderr() const override {
     DWORD mode = 0;
     return have_picture_ && GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
@@ -207,8 +215,10 @@ class WindowsConsoleDevice final : public WaitingDevice {
   std::optional<Key> hold() {
     held_ = holding_ = true;
     const std::wstring title = console_title();
-    SetConsoleTitleW(
-        ((title == saved_title_ ? L"" : title + L" \u2014 ") + to_wide(kHoldTitle)).c_str());
+    // What the title says beyond the console's own title (a notice, the explaining line) stays,
+    // the hold's words after it.
+    const bool plain = title == saved_title_ && !explained_;
+    SetConsoleTitleW(((plain ? L"" : title + L" \u2014 ") + to_wide(kHoldTitle)).c_str());
     // Keys typed before the hold (a second Esc) do not end it.
     read_input();
     FlushConsoleInputBuffer(saved.in);
@@ -340,7 +350,12 @@ class WindowsConsoleDevice final : public WaitingDevice {
   }
 
   void notice_over() override {
-    SetConsoleTitleW(holding_ ? to_wide(kHoldTitle).c_str() : saved_title_.c_str());
+    if (!holding_) {
+      SetConsoleTitleW(saved_title_.c_str());
+      return;
+    }
+    const std::wstring before = explained_ ? saved_title_ + L" \u2014 " : L"";
+    SetConsoleTitleW((before + to_wide(kHoldTitle)).c_str());
   }
 
   // Takes the input records waiting: keys into the buffer, a resize as a redraw.
@@ -389,8 +404,9 @@ class WindowsConsoleDevice final : public WaitingDevice {
   bool too_small_ = false;
   Clock::time_point started_ = Clock::now();
   const bool own_console_ = console_is_own();
-  bool held_ = false;     // the last screen was held once
-  bool holding_ = false;  // and is now
+  bool held_ = false;       // the last screen was held once
+  bool explained_ = false;  // the title holds the line explaining the end
+  bool holding_ = false;    // and is now
 };
 
 }  // namespace

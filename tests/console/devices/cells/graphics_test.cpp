@@ -311,6 +311,8 @@ TEST(TerminalGraphics, PictureFitsTheTextAreaWithItsAspectNeverPassingItsEdges) 
       {40, 200, {10, 24}, {1280, 700, 0, 0}, {1760, 960, 176, 40}},
       // Three times, kitty by the width.
       {50, 200, {10, 24}, {1920, 1050, 0, 0}, {2000, 1104, 200, 46}},
+      // Konsole's 8 x 19 cells: 18 rows would be 342 pixels, less than the picture's 350.
+      {25, 80, {8, 19}, {640, 350, 0, 0}, {640, 361, 80, 19}},
       // Unknown: assumed 8 x 16, within 80 x 25.
       {25, 80, {}, {640, 350, 0, 0}, {640, 352, 80, 22}},
       {25, 40, {}, {320, 175, 0, 0}, {320, 176, 40, 11}},

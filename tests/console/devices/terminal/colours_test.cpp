@@ -50,6 +50,10 @@ TEST(TerminalColours, AttributeSequences) {
       {0x1E, ColourDepth::eight, "\x1b[0;1;33;44m"},
       {0x70, ColourDepth::none, "\x1b[0;7m"},
       {0x0F, ColourDepth::none, "\x1b[0;1m"},
+      {0x07, ColourDepth::none, "\x1b[0m"},
+      {0x01, ColourDepth::none, "\x1b[0;7m"},  // linklab's highlighted menu item
+      {0x0B, ColourDepth::none, "\x1b[0;1m"},
+      {0x00, ColourDepth::none, "\x1b[0m"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(attribute_sequence(c.attr, c.depth), c.sequence) << "attribute " << int(c.attr);

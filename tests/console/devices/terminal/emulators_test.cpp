@@ -1,7 +1,8 @@
 // Real terminal emulators under a private Xvfb show detector's schematic whole: xterm with sixel
 // (-ti vt340) at its default font and 80 x 25, mlterm with sixel, kitty with a small font, and a
 // large kitty window, where the picture is scaled up. Each screenshot is compared with the
-// headless snapshot scaled to the size the picture is shown at.
+// headless snapshot scaled to the size the picture is shown at. An xterm larger than 80 x 25
+// shows the PC's black around a text screen, not its own white.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -26,36 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A child process, ended (SIGTERM, then waited for) when it goes out of scope.
-class Child {
- public:
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-        const fs::path& cwd, int report_fd = -1) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
-      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-      std::vector<char*> args;
-      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      for (int fd = 3; fd < 256; ++fd)
-        if (fd != report_fd) close(fd);
-      execv(args[0], args.data());
-      _exit(127);
-    }
-  }
-  ~Child() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  pid_t pid() const { return pid_; }
-
- private:
-  pid_t pid_ = -1;
-};
+using Child = e2e::Background;
 
 int channel_difference(std::uint32_t a, std::uint32_t b) {
   int most = 0;
@@ -237,6 +209,38 @@ class TerminalEmulators : public testing::Test {
   std::vector<std::uint8_t> schematic_;
   con::ImageFit last_fit_;
 };
+
+TEST_F(TerminalEmulators, ALargerXtermShowsBlackAroundTheTextScreen) {
+  const std::string xterm = e2e::find_program("xterm");
+  LAB_REQUIRE(!xterm.empty(), "xterm is not installed");
+  Child emulator({xterm, "-b", "0", "-geometry", "100x30+0+0", "-e", LINKLAB_BIN, "--terminal"},
+                 x_env(), dir_);
+  std::string window;
+  for (int i = 0; i < 150 && window.empty(); ++i) {
+    std::istringstream ids(x({"search", "--onlyvisible", "--class", "xterm"}));
+    ids >> window;
+    if (window.empty()) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_FALSE(window.empty()) << "no xterm window";
+  // The columns right of the PC's 80 and the rows below its 25, once the program has drawn.
+  int lit_outside = -1;
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  while (lit_outside != 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(300ms);
+    e2e::RunOptions o;
+    o.env = {"DISPLAY=" + display_};
+    const auto shot = e2e::read_ppm(
+        e2e::run(e2e::find_program("import"), {"-window", window, "-depth", "8", "ppm:-"}, o).out);
+    if (!shot) continue;
+    const int cell_w = shot->width / 100, cell_h = shot->height / 30;
+    lit_outside = 0;
+    for (int y = 0; y < shot->height; ++y)
+      for (int x = 0; x < shot->width; ++x)
+        if ((x >= 80 * cell_w || y >= 25 * cell_h) && channel_difference(shot->at(x, y), 0) > 64)
+          ++lit_outside;
+  }
+  EXPECT_EQ(lit_outside, 0) << "lit pixels outside the 80 x 25 cells";
+}
 
 TEST_F(TerminalEmulators, XtermWithSixelAtItsDefaultFontShowsTheSchematicWhole) {
   // xterm's default cells are 6 x 13: the text area is 480 x 325, the picture 480 x 262.

@@ -182,3 +182,27 @@ TEST(TerminalPixels, SixelImageIsFittedAboveTheBottomRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a terminal larger than 80 x 25 the picture covers the cells the text screens do, not the
+// whole terminal: the same 80 x 25 cells of 10 x 20 pixels give it 80 x 22 cells, as in a
+// terminal of that size.
+TEST(TerminalPixels, APictureCoversTheCellsOfTheTextScreenInALargerTerminal) {
+  for (const auto& [rows, cols] : {std::pair{25, 80}, std::pair{40, 100}}) {
+    SCOPED_TRACE(testing::Message() << cols << "x" << rows);
+    pty::Options o = terminal(kKittyOk + "\x1b[?62c");
+    o.rows = rows;
+    o.cols = cols;
+    pty::Terminal t(DEMO_BIN, {"--display=terminal"}, o);
+    const std::size_t graphics = to_graphics_screen(t);
+    const std::size_t at = t.wait_for(kKittyImage, graphics);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_NE(t.wait_for("\x1b\\", at), std::string::npos);
+    const std::string command = t.output().substr(at, t.output().find(';', at) - at);
+    EXPECT_NE(command.find(",c=80,r=22,"), std::string::npos) << command;
+    finish(t, at);
+  }
+}
+
+}  // namespace

@@ -1,9 +1,23 @@
 // The terminal front end under every common TERM: the bytes it writes, from the first screen to
 // what it leaves after the end, hold no terminfo padding as text ("$<5>"); the cursor of a line
-// input shows on the program's cells however the terminal colours its own.
+// input shows on the program's cells however the terminal colours its own; the highlight in
+// reverse video without colours; inside GNU screen.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "console/cp866.h"
 #include "pty_terminal.h"
+#include "support/files.h"
+#include "support/process.h"
+#include "support/requirements.h"
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -78,6 +92,103 @@ TEST(TerminalTermTable, TheCursorOfALineInputShowsOnTheCell) {
       EXPECT_NE(out.find(c.at_end, typed), std::string::npos);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Without colours (TERM=vt100) linklab's highlighted menu item (blue on black) is in reverse
+// video, and the items beside it (light grey) are not.
+TEST(TerminalTermTable, TheHighlightIsReverseVideoWithoutColours) {
+  pty::Options o;
+  o.env = {"TERM=vt100", "-COLORTERM",     "SDL_AUDIODRIVER=dummy",
+           "-TMUX",      "LC_ALL=C.UTF-8", "LINKLAB_INSTRUCTOR_NAME=teacher"};
+  pty::Terminal t(LINKLAB_BIN, {"--display=terminal", "--keys=101{Enter}teacher{Enter}{Space}"}, o);
+  // The menu, then its first item highlighted.
+  const std::size_t at = t.wait_for("инерционного", t.wait_for("Выход"));
+  ASSERT_NE(at, std::string::npos) << testing::PrintToString(t.output());
+  const std::string out = t.output().substr(0, at);
+  t.type("\x03");
+  EXPECT_EQ(t.exit_status(), 255);
+  // The last attribute set before a word of an item (the frame writes only the cells that
+  // changed: an item's words may come one by one).
+  auto attribute_before = [&](const std::string& text) {
+    const std::size_t pos = out.rfind(text);
+    if (pos == std::string::npos) return std::string("no ") + text;
+    const std::size_t sgr = out.rfind("\x1b[0", pos);
+    return out.substr(sgr, out.find('m', sgr) + 1 - sgr);
+  };
+  EXPECT_EQ(attribute_before("инерционного"), "\x1b[0;7m");
+  EXPECT_EQ(attribute_before("интегрирующего"), "\x1b[0m");
+}
+
+}  // namespace
+
+namespace {
+
+// Inside GNU screen (in a pty that plays the outer terminal): no image probe and no notice in
+// the title, which screen would take for its window's title (the probe's bytes, F12's notice
+// mangled); and once the program has ended, its last screen stands once in screen's window,
+// although screen ignores the alternate screen.
+TEST(TerminalInGnuScreen, NoProbeNoNoticeInTheTitleAndOneLastScreen) {
+  const std::string screen = e2e::find_program("screen");
+  LAB_REQUIRE(!screen.empty(), "GNU screen is not installed");
+  const fs::path dir = e2e::fresh_dir();
+  fs::create_directory(dir / "sockets");
+  fs::permissions(dir / "sockets", fs::perms::owner_all);
+  {
+    std::ofstream rc(dir / "screenrc");
+    // The window stays once its program has ended; its hardcopy in UTF-8.
+    rc << "zombie kr\nstartup_message off\ndefutf8 on\ndefencoding utf8\n";
+  }
+  const std::string session = "lab" + std::to_string(getpid());
+  const std::vector<std::string> env = {"SCREENDIR=" + (dir / "sockets").string(),
+                                        "LC_ALL=C.UTF-8"};
+  auto ask_screen = [&](const std::vector<std::string>& args) {
+    e2e::RunOptions o;
+    o.env = env;
+    std::vector<std::string> all = {"-S", session};
+    all.insert(all.end(), args.begin(), args.end());
+    return e2e::run(screen, all, o).out;
+  };
+  pty::Options o;
+  o.env = {"TERM=xterm-256color",
+           "-COLORTERM",
+           "SDL_AUDIODRIVER=dummy",
+           "-TMUX",
+           "-STY",
+           "LINKLAB_INSTRUCTOR_NAME=teacher"};
+  o.env.insert(o.env.end(), env.begin(), env.end());
+  pty::Terminal t(screen,
+                  {"-U", "-c", (dir / "screenrc").string(), "-S", session, LINKLAB_BIN,
+                   "--terminal", "--keys=101{Enter}teacher{Enter}{Space}"},
+                  o);
+  ASSERT_NE(t.wait_for("Выход"), std::string::npos) << testing::PrintToString(t.output());
+  std::this_thread::sleep_for(500ms);
+  const std::string title = ask_screen({"-Q", "title"});
+  EXPECT_EQ(title.find("Gi="), std::string::npos) << title;
+  t.type("\x1b[24~");  // F12: saves the screen
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(ask_screen({"-Q", "title"}), title);
+  // Nor do they reach the outer terminal, where screen shows its hardstatus as the title.
+  EXPECT_EQ(t.output().find("Gi="), std::string::npos);
+  EXPECT_EQ(t.output().find("saved:"), std::string::npos);
+  t.type("\x03");
+  std::this_thread::sleep_for(1s);
+  ask_screen({"-X", "hardcopy", (dir / "last.txt").string()});
+  ask_screen({"-X", "quit"});
+  std::string last;
+  for (int i = 0; i < 50 && (last = e2e::read_file(dir / "last.txt")).empty(); ++i)
+    std::this_thread::sleep_for(100ms);
+  // screen's hardcopy keeps the low byte of each character.
+  std::string item;
+  const std::string text = "Выход из программы";
+  for (std::size_t pos = 0; pos < text.size();)
+    item += static_cast<char>(con::next_utf8(text, pos));
+  std::size_t menus = 0;
+  for (std::size_t at = 0; (at = last.find(item, at)) != std::string::npos; ++at) ++menus;
+  EXPECT_EQ(menus, 1u) << last;
 }
 
 }  // namespace

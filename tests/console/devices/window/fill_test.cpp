@@ -134,9 +134,10 @@ TEST_F(SmallScreen, MaximisedAndFullScreenTheWindowFillsTheScreenWithTheShapeKep
   const Image filled = centred(area_scaled(picture, 1024, 560), screen_width, screen_height);
   start_demo({"--keys=" + keys_to_graphics});
   ASSERT_TRUE(wait_for_snapshot("H(T0)"));
-  // It opens pixel for pixel: the largest whole factor that leaves room for a title bar is 1.
-  expect_geometry({192, 209, 640, 350}, "the window as it opens");
-  expect_window_shows(picture, "the window as it opens");
+  // It opens as large as fits with room for a title bar: no whole factor but 1 does, so 1.6
+  // times, area-averaged, in the middle of the screen.
+  expect_geometry({0, 104, 1024, 560}, "the window as it opens");
+  expect_window_near(area_scaled(picture, 1024, 560), "the window as it opens");
 
   // Maximised, as a window manager would.
   xdo({"windowmove", "--sync", window_, "0", "0"});
@@ -167,13 +168,14 @@ TEST_F(SmallScreen, MaximisedAndFullScreenTheWindowFillsTheScreenWithTheShapeKep
   EXPECT_EQ(r.err, "");
 }
 
-// 4:3: the window opens 640 x 480, and full screen fills all of 1024 x 768.
+// 4:3: the window opens 960 x 720 (1.5 times, room left for a title bar), and full screen fills
+// all of 1024 x 768.
 TEST_F(SmallScreen, FourThirdsShowsThePictureInTheShapeOfItsScreen) {
   const Image picture = graphics_picture();
   start_demo({"--aspect=4:3", "--keys=" + keys_to_graphics});
   ASSERT_TRUE(wait_for_snapshot("H(T0)"));
-  expect_geometry({192, 144, 640, 480}, "the window as it opens");
-  expect_window_near(area_scaled(picture, 640, 480), "the 4:3 window");
+  expect_geometry({32, 24, 960, 720}, "the window as it opens");
+  expect_window_near(area_scaled(picture, 960, 720), "the 4:3 window");
   key("F11");
   expect_geometry({0, 0, screen_width, screen_height}, "full screen");
   expect_window_near(area_scaled(picture, screen_width, screen_height), "4:3 full screen");

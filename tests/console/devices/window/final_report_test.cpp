@@ -1,7 +1,8 @@
 // The window keeps the report a run ends with: detector's run-time error and profile's error
 // stop stay on the screen, drawn as the text screen shows them, until a key or the close button;
-// the exit status is the report's either way, and stderr has the report once. F12 meanwhile
-// saves the report's screen and does not end the wait.
+// the exit status is the report's either way, and stderr has the report once and the line that
+// explains it, which the title shows while the report is held. F12 meanwhile saves the report's
+// screen and does not end the wait.
 #include <gtest/gtest.h>
 
 #include "fixture.h"
@@ -73,6 +74,14 @@ class FinalReport : public Window {
     EXPECT_EQ(difference, "") << "the report on row " << row << ": " << text;
   }
 
+  // The window's title once it holds `text` (it follows the picture), for at most 3 s.
+  std::string title_holding(const std::string& text) {
+    std::string title;
+    for (int i = 0; i < 60; ++i, std::this_thread::sleep_for(50ms))
+      if ((title = xdo({"getwindowname", window_})).find(text) != std::string::npos) break;
+    return title;
+  }
+
   // The run is still going: the report is held.
   void expect_still_held() {
     EXPECT_EQ(running_.wait_for(1s), std::future_status::timeout) << "the window did not wait";
@@ -94,6 +103,11 @@ TEST_F(FinalReport, DetectorErrorStaysUntilAKeyAndEndsWithItsStatus) {
   key("Return");
   expect_report_shown(row, report);
   expect_still_held();
+  // The title says what went wrong and that a key goes on.
+  const std::string why = "деление на ноль";
+  const std::string title = title_holding(why);
+  EXPECT_NE(title.find(why), std::string::npos) << title;
+  EXPECT_NE(title.find("нажмите любую клавишу / press any key"), std::string::npos) << title;
   // F12 saves the report's screen for a lab report, and the report stays.
   key("F12");
   bool saved = false;
@@ -106,7 +120,7 @@ TEST_F(FinalReport, DetectorErrorStaysUntilAKeyAndEndsWithItsStatus) {
   key("space");
   const auto r = finish();
   EXPECT_EQ(r.status, 11) << r.err;
-  EXPECT_EQ(r.err, "detector: " + report + "\n");
+  EXPECT_EQ(r.err.rfind("detector: " + report + "\ndetector: " + why, 0), 0u) << r.err;
   // --screen holds the screen the report was written on.
   EXPECT_NE(e2e::read_file(dir_ / "screen.txt").find("\n" + report + "\n"), std::string::npos);
 }
@@ -125,10 +139,15 @@ TEST_F(FinalReport, ProfileErrorStopStaysUntilClosedAndEndsWithItsStatus) {
   key("Return");
   expect_report_shown(row, report);
   expect_still_held();
+  const std::string why = "здесь нужно целое число, а введено 2,5";
+  const std::string title = title_holding(why);
+  EXPECT_NE(title.find(why), std::string::npos) << title;
   e2e::run(close_window, {window_}, x_options());
   const auto r = finish();
   EXPECT_EQ(r.status, 106) << r.err;
-  EXPECT_EQ(r.err, "profile: " + report + "\n");
+  EXPECT_EQ(r.err, "profile: " + report + "\nprofile: " + why +
+                       ": введите его без дроби / a whole number is asked for here, not 2,5: "
+                       "type it without a fraction\n");
 }
 
 }  // namespace

@@ -29,6 +29,27 @@ TEST(PictureScaling, FittedRectangleKeepsTheShapeCentred) {
         << c.window_width << "x" << c.window_height << " shape 640x" << c.shape_height;
 }
 
+// The first window in the room the display leaves it (its usable area less the frame): the
+// largest whole factor from 2 on, else the largest size that fits, never below the picture.
+TEST(PictureScaling, FirstWindowTakesTheLargestScaleThatFits) {
+  struct Case {
+    int room_width, room_height, shape_height;
+    WindowSize expected;
+  };
+  const Case cases[] = {
+      {1918, 1011, 350, {1280, 700}},   // twice, exact
+      {2558, 1391, 350, {1920, 1050}},  // three times
+      {1278, 995, 350, {1278, 698}},    // a 1280 screen with a frame: just under twice
+      {1022, 743, 350, {1022, 558}},    // 1024 x 768
+      {798, 575, 350, {798, 436}},      // 800 x 600
+      {1022, 743, 480, {990, 743}},     // 4:3 on 1024 x 768: by the height
+      {600, 300, 350, {640, 350}},      // too small for the picture: its own size
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(first_window_size(c.room_width, c.room_height, 640, c.shape_height), c.expected)
+        << c.room_width << "x" << c.room_height << " shape 640x" << c.shape_height;
+}
+
 TEST(PictureScaling, WholeFactorsRepeatEachPixelExactly) {
   for (int factor : {1, 2, 3}) {
     const auto taps = area_taps(350, 350 * factor);

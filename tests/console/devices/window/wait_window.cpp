@@ -17,16 +17,19 @@ namespace {
 
 int ignore_errors(Display*, XErrorEvent*) { return 0; }  // a window gone while we look at it
 
-// The shown child of the root window named `name`, or 0. Windows created meanwhile are asked
-// for their property changes, so that a name set after the mapping is seen too.
-Window shown_window(Display* display, const std::string& name) {
-  Window root_return, parent, *children = nullptr;
+// The shown window named `name` among the children of `parent`, or 0; under a window manager
+// the program's window is a child of its frame, one level further down (`depth`). Windows
+// created meanwhile are asked for their property changes, so that a name set after the mapping
+// is seen too.
+Window shown_window(Display* display, Window parent, const std::string& name, int depth) {
+  Window root_return, parent_return, *children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count))
-    return 0;
+  if (!XQueryTree(display, parent, &root_return, &parent_return, &children, &count)) return 0;
   Window found = 0;
   for (unsigned i = 0; i < count && !found; ++i) {
-    XSelectInput(display, children[i], PropertyChangeMask | StructureNotifyMask);
+    XSelectInput(
+        display, children[i],
+        PropertyChangeMask | StructureNotifyMask | (depth > 0 ? SubstructureNotifyMask : 0));
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, children[i], &attributes) ||
         attributes.map_state != IsViewable)
@@ -36,9 +39,14 @@ Window shown_window(Display* display, const std::string& name) {
       if (name == title) found = children[i];
       XFree(title);
     }
+    if (!found && depth > 0) found = shown_window(display, children[i], name, depth - 1);
   }
   if (children) XFree(children);
   return found;
+}
+
+Window shown_window(Display* display, const std::string& name) {
+  return shown_window(display, DefaultRootWindow(display), name, 1);
 }
 
 }  // namespace
