@@ -98,7 +98,7 @@ describe('web page (Chromium)', () => {
   });
 
   test('profile: an error stop ends with its number and the line that explains it', async () => {
-    const page = await openPage(browser, `${server.url}profile.html`);
+    const page = await openPage(shared.browser, `${shared.server.url}profile.html`);
     await idle(page);
     await page.keyboard.type('2,5');
     await page.keyboard.press('Enter');
