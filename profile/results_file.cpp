@@ -43,15 +43,21 @@ int file_error_code(int err, bool writing) {
 
 ResultsFile::ResultsFile(con::LineBufferConsole& console, const char* path) : console_(console) {
   const con::ExclusiveFile created = con::create_exclusive(path);
+  if (created.link)
+    console_.error_stop(access_denied, std::string(path) +
+                                           " is a symbolic link; results are never written "
+                                           "through one, so nothing was changed");
   if (created.locked_by_other)
     console_.error_stop(access_denied, std::string("another run is writing ") + path +
                                            " in this folder; this run stops without touching it");
   if (!created.file) console_.error_stop(file_error_code(created.error, false));
   file_ = created.file;
+  lock_ = created;
 }
 
 ResultsFile::~ResultsFile() {
   if (file_) std::fclose(file_);
+  con::release_exclusive(lock_);
 }
 
 void ResultsFile::write_line(std::string_view utf8) {
@@ -71,6 +77,10 @@ void ResultsFile::close() {
   const bool flushed = std::fflush(file) == 0;
   const int flush_errno = errno;
   const bool closed = std::fclose(file) == 0;
+  const int close_errno = errno;
+  con::release_exclusive(lock_);
+  lock_ = {};
+  errno = close_errno;
   if (!flushed) console_.error_stop(file_error_code(flush_errno, true));
   if (!closed) console_.error_stop(file_error_code(errno, true));
 }
@@ -79,6 +89,8 @@ void ResultsFile::fail(int err) {
   // The file is given up first, so that ending the run does not try to write it again.
   std::fclose(file_);
   file_ = nullptr;
+  con::release_exclusive(lock_);
+  lock_ = {};
   console_.error_stop(file_error_code(err, true));
 }
 

@@ -389,8 +389,13 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     const std::string text = screen_text(final_screen ? *final_screen : console.screen());
     if (!write_file(*options.screen, text)) {
       const int error = errno;
-      failures.push_back("cannot write the screen to " + options.screen->string() + ": " +
-                         std::strerror(error));
+      // A signal that ended a blocking open or write (a FIFO nobody reads) ends the run as
+      // that signal, not as a failed write.
+      if (error == EINTR && termination_status())
+        status = termination_status();
+      else
+        failures.push_back("cannot write the screen to " + options.screen->string() + ": " +
+                           std::strerror(error));
     }
   }
   for (const std::string& failure : failures) print_error(info.name, failure);

@@ -6,31 +6,52 @@
 #include <system_error>
 
 #include "console/data_table.h"
+#include "console/platform/exclusive_file.h"
 #include "snapshot_files.h"
 
 namespace con {
 namespace {
 
-constexpr std::string_view extensions[] = {".png", ".txt", ".csv"};
-
-std::string free_base(const std::filesystem::path& folder, std::string_view program,
-                      const std::tm& t) {
+std::string stem_for(std::string_view program, const std::tm& t) {
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "-%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900, t.tm_mon + 1,
                 t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-  const std::string stem = std::string(program) + stamp;
-  for (int n = 1;; ++n) {
-    const std::string base = n == 1 ? stem : stem + "-" + std::to_string(n);
-    bool taken = false;
-    for (std::string_view ext : extensions) {
-      std::error_code ec;
-      taken = taken || std::filesystem::exists(folder / (base + std::string(ext)), ec);
-    }
-    if (!taken || n == 1000) return base;
-  }
+  return std::string(program) + stamp;
 }
 
 }  // namespace
+
+ClaimedFiles claim_files(const std::filesystem::path& folder, const std::string& stem,
+                         const std::vector<std::string_view>& extensions) {
+  ClaimedFiles claimed;
+  for (unsigned long long n = 1;; ++n) {
+    claimed.base = n == 1 ? stem : stem + "-" + std::to_string(n);
+    bool taken = false;
+    for (std::string_view ext : extensions) {
+      const std::filesystem::path name = folder / (claimed.base + std::string(ext));
+      int error = 0;
+      if (std::FILE* file = create_new(name, error)) {
+        claimed.files.push_back(file);
+        continue;
+      }
+      // The name is someone's: the files made for it so far go, and the next name is tried.
+      for (std::size_t i = 0; i < claimed.files.size(); ++i) {
+        std::fclose(claimed.files[i]);
+        std::error_code ec;
+        std::filesystem::remove(folder / (claimed.base + std::string(extensions[i])), ec);
+      }
+      claimed.files.clear();
+      if (error != EEXIST) {
+        claimed.error = error;
+        claimed.failed = claimed.base + std::string(ext);
+        return claimed;
+      }
+      taken = true;
+      break;
+    }
+    if (!taken) return claimed;
+  }
+}
 
 std::vector<std::uint8_t> report_pixels(const Screen& screen) {
   const std::vector<std::uint8_t> picture = render_pixels(screen);
@@ -47,8 +68,16 @@ std::vector<std::uint8_t> report_pixels(const Screen& screen) {
 
 SavedReport save_report(const std::filesystem::path& folder, std::string_view program,
                         const Screen& screen, const std::tm& local_time) {
+  std::vector<std::string_view> extensions{".png"};
+  if (!screen.graphics()) extensions.push_back(".txt");
+  if (screen.data) extensions.push_back(".csv");
+  ClaimedFiles claimed = claim_files(folder, stem_for(program, local_time), extensions);
   SavedReport saved;
-  saved.base = free_base(folder, program, local_time);
+  saved.base = claimed.base;
+  if (claimed.files.empty()) {
+    saved.error = claimed.failed + ": " + std::strerror(claimed.error ? claimed.error : EIO);
+    return saved;
+  }
   // A file that could not be written whole is not left behind.
   auto written = [&](std::string_view ext, bool ok) {
     const std::string name = saved.base + std::string(ext);
@@ -61,16 +90,15 @@ SavedReport save_report(const std::filesystem::path& folder, std::string_view pr
     std::filesystem::remove(folder / name, ec);
   };
   const std::vector<std::uint8_t> pixels = report_pixels(screen);
-  errno = 0;
-  written(".png", write_indexed_png(folder / (saved.base + ".png"), pixels.data(), report_width,
-                                    report_height));
-  if (!screen.graphics()) {
+  for (std::size_t i = 0; i < extensions.size(); ++i) {
+    std::FILE* file = claimed.files[i];
     errno = 0;
-    written(".txt", write_file(folder / (saved.base + ".txt"), screen_text(screen)));
-  }
-  if (screen.data) {
-    errno = 0;
-    written(".csv", write_file(folder / (saved.base + ".csv"), csv_text(*screen.data)));
+    if (extensions[i] == ".png")
+      written(".png", write_indexed_png(file, pixels.data(), report_width, report_height));
+    else if (extensions[i] == ".txt")
+      written(".txt", write_file(file, screen_text(screen)));
+    else
+      written(".csv", write_file(file, csv_text(*screen.data)));
   }
   return saved;
 }

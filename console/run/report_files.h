@@ -3,6 +3,7 @@
 // (PNG, 4:3 like the PC's monitor), its rows as text for a text screen, and the numbers behind
 // it as CSV when the program gave them.
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -24,6 +25,19 @@ struct SavedReport {
   std::vector<std::string> files;  // the names written
   std::string error;               // the first file that could not be written, and why
 };
+
+struct ClaimedFiles {
+  std::string base;               // the stem, or the stem with "-2", "-3"... behind it
+  std::vector<std::FILE*> files;  // BASE + each extension, new and open for writing
+  int error = 0;                  // when no files: the errno value of the failure...
+  std::string failed;             // ...and the name it struck
+};
+
+// Creates a new file of every extension for the first base no file of which exists, each
+// exclusively and never through a link, so that no file anyone made is ever overwritten, not
+// even by another run saving at the same moment. The numbers go on as far as they must.
+ClaimedFiles claim_files(const std::filesystem::path& folder, const std::string& stem,
+                         const std::vector<std::string_view>& extensions);
 
 // Writes BASE.png, BASE.txt for a text screen and BASE.csv when the screen has data, in
 // `folder`. The base is the program's name and `local_time`; a base of which any file exists

@@ -35,6 +35,29 @@ int errno_for(DWORD error) {
   }
 }
 
+ExclusiveFile failed(int error, bool locked_by_other = false) {
+  ExclusiveFile result;
+  result.error = error;
+  result.locked_by_other = locked_by_other;
+  return result;
+}
+
+// The handle as a C stream for writing; null (the handle closed) when that fails.
+std::FILE* stream_for(HANDLE handle, int& error) {
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    error = EMFILE;
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "wb");
+  if (!file) {
+    error = errno;
+    _close(fd);
+  }
+  return file;
+}
+
 }  // namespace
 
 ExclusiveFile create_exclusive(const char* path) {
@@ -43,27 +66,35 @@ ExclusiveFile create_exclusive(const char* path) {
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
-      return {.file = nullptr, .error = EACCES, .locked_by_other = true};
-    return {.file = nullptr, .error = errno_for(error)};
+      return failed(EACCES, true);
+    return failed(errno_for(error));
   }
   // Only a disk file has contents to drop; a device keeps none.
   if (GetFileType(handle) == FILE_TYPE_DISK && !SetEndOfFile(handle)) {
     const DWORD error = GetLastError();
     CloseHandle(handle);
-    return {.file = nullptr, .error = errno_for(error)};
+    return failed(errno_for(error));
   }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-  if (fd < 0) {
-    CloseHandle(handle);
-    return {.file = nullptr, .error = EMFILE};
+  int error = 0;
+  std::FILE* file = stream_for(handle, error);
+  ExclusiveFile created = failed(error);
+  created.file = file;
+  return created;
+}
+
+// The sharing mode is the lock on Windows: no lock file is ever taken.
+void release_exclusive(const ExclusiveFile&) {}
+
+std::FILE* create_new(const std::filesystem::path& path, int& error) {
+  // CREATE_NEW fails on any name that exists, a link included.
+  const HANDLE handle = CreateFileW(path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    error = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ? EEXIST : errno_for(code);
+    return nullptr;
   }
-  std::FILE* file = _fdopen(fd, "wb");
-  if (!file) {
-    const int error = errno;
-    _close(fd);
-    return {.file = nullptr, .error = error};
-  }
-  return {.file = file};
+  return stream_for(handle, error);
 }
 
 }  // namespace con
