@@ -22,6 +22,8 @@ struct ExclusiveFile {
 // ("PID HOST"); one a dead run of this host left is taken over. A symbolic link at `path` is
 // refused (`link`). A signal ending the run while the open blocks (a FIFO) ends it.
 ExclusiveFile create_exclusive(const char* path);
+// This run as a holder of a file: "process PID on HOST".
+std::string this_run();
 // Removes the lock file, if one was taken; after the file is closed.
 void release_exclusive(const ExclusiveFile& exclusive);
 

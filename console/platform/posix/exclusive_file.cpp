@@ -119,6 +119,8 @@ ExclusiveFile create_exclusive(const char* path) {
   return created;
 }
 
+std::string this_run() { return "process " + std::to_string(::getpid()) + " on " + this_host(); }
+
 void release_exclusive(const ExclusiveFile& exclusive) {
   if (!exclusive.lock_file.empty()) ::unlink(exclusive.lock_file.c_str());
 }

@@ -6,6 +6,7 @@
 #include <io.h>
 
 #include <cerrno>
+#include <string>
 
 #include "console/platform/exclusive_file.h"
 #include "text.h"
@@ -80,6 +81,13 @@ ExclusiveFile create_exclusive(const char* path) {
   ExclusiveFile created = failed(error);
   created.file = file;
   return created;
+}
+
+std::string this_run() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  const std::string host = GetComputerNameW(name, &size) ? utf8_from_utf16(name) : "?";
+  return "process " + std::to_string(GetCurrentProcessId()) + " on " + host;
 }
 
 // The sharing mode is the lock on Windows: no lock file is ever taken.
