@@ -301,8 +301,14 @@ var LabPage = (function () {
     const params = new URLSearchParams(location.search);
     const args = [];
     if (params.has('clock')) args.push('--clock=' + params.get('clock'));
-    if (params.has('keys')) args.push('--keys=' + params.get('keys'));
+    if (params.has('keys')) args.push('--keys=' + withoutReportKey(params.get('keys')));
     return args;
+  }
+
+  // A link's keys without {F12}: the report key's downloads come only from a real key press.
+  // "{{" is a literal brace and stays as it is.
+  function withoutReportKey(script) {
+    return script.replace(/\{\{|\{F12\}/g, (piece) => (piece === '{F12}' ? '' : piece));
   }
 
   function ended(status) {
