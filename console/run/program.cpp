@@ -350,10 +350,12 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     status = exit_usage;
     message = std::string("bad key script: ") + e.what();
   }
-  // Output written after the last wait (results, a report) is shown however the run ended.
+  // Output written after the last wait (results, a report) is shown however the run ended; a
+  // front end that cannot draw it for want of memory leaves the report to stderr.
   try {
     console.refresh();
   } catch (const ProgramExit&) {
+  } catch (const std::bad_alloc&) {
   }
   const std::optional<Screen> final_screen = device.last_screen();
   // A window would take the report with it: it shows the rest of the message below the report
@@ -368,6 +370,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     try {
       console.refresh();
     } catch (const ProgramExit&) {
+    } catch (const std::bad_alloc&) {
     }
   }
   // The terminal leaves the last screen behind: a report still on it is not repeated on

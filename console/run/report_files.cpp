@@ -22,11 +22,21 @@ std::string stem_for(std::string_view program, const std::tm& t) {
 }  // namespace
 
 ClaimedFiles claim_files(const std::filesystem::path& folder, const std::string& stem,
-                         const std::vector<std::string_view>& extensions) {
+                         const std::vector<std::string_view>& extensions,
+                         const std::vector<std::string_view>& absent) {
   ClaimedFiles claimed;
   for (unsigned long long n = 1;; ++n) {
     claimed.base = n == 1 ? stem : stem + "-" + std::to_string(n);
+    // A name of which any file is there is taken, a link to nothing too.
     bool taken = false;
+    for (std::string_view ext : absent) {
+      std::error_code ec;
+      taken =
+          taken ||
+          std::filesystem::symlink_status(folder / (claimed.base + std::string(ext)), ec).type() !=
+              std::filesystem::file_type::not_found;
+    }
+    if (taken) continue;
     for (std::string_view ext : extensions) {
       const std::filesystem::path name = folder / (claimed.base + std::string(ext));
       int error = 0;
@@ -68,10 +78,10 @@ std::vector<std::uint8_t> report_pixels(const Screen& screen) {
 
 SavedReport save_report(const std::filesystem::path& folder, std::string_view program,
                         const Screen& screen, const std::tm& local_time) {
-  std::vector<std::string_view> extensions{".png"};
-  if (!screen.graphics()) extensions.push_back(".txt");
-  if (screen.data) extensions.push_back(".csv");
-  ClaimedFiles claimed = claim_files(folder, stem_for(program, local_time), extensions);
+  std::vector<std::string_view> extensions{".png"}, absent;
+  (screen.graphics() ? absent : extensions).push_back(".txt");
+  (screen.data ? extensions : absent).push_back(".csv");
+  ClaimedFiles claimed = claim_files(folder, stem_for(program, local_time), extensions, absent);
   SavedReport saved;
   saved.base = claimed.base;
   if (claimed.files.empty()) {

@@ -33,11 +33,13 @@ struct ClaimedFiles {
   std::string failed;             // ...and the name it struck
 };
 
-// Creates a new file of every extension for the first base no file of which exists, each
-// exclusively and never through a link, so that no file anyone made is ever overwritten, not
-// even by another run saving at the same moment. The numbers go on as far as they must.
+// Creates a new file of every one of `extensions` for the first base no file of which exists
+// (of `absent` neither), each exclusively and never through a link, so that no file anyone made
+// is ever overwritten, not even by another run saving at the same moment. The numbers go on as
+// far as they must.
 ClaimedFiles claim_files(const std::filesystem::path& folder, const std::string& stem,
-                         const std::vector<std::string_view>& extensions);
+                         const std::vector<std::string_view>& extensions,
+                         const std::vector<std::string_view>& absent = {});
 
 // Writes BASE.png, BASE.txt for a text screen and BASE.csv when the screen has data, in
 // `folder`. The base is the program's name and `local_time`; a base of which any file exists

@@ -161,9 +161,9 @@ class TerminalDevice final : public WaitingDevice {
     if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
       rows_ = ws.ws_row;
       cols_ = ws.ws_col;
-      // The window's size in pixels, where the terminal fills it in.
+      // The window's size in pixels, where the terminal fills it in (and not beyond belief).
       if (ws.ws_xpixel >= ws.ws_col && ws.ws_ypixel >= ws.ws_row)
-        cell_ = {ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
+        cell_ = sane_cell({ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row});
     }
   }
 

@@ -5,7 +5,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "console/data_table.h"
 #include "support/files.h"
@@ -96,6 +98,42 @@ TEST(ReportFiles, NamedAfterTheProgramAndTheMomentAndNeverOverwritten) {
   saved = con::save_report(dir, "detector", graphics_screen(), moment());
   EXPECT_EQ(saved.base, "detector-20261101-090507-2");
   EXPECT_EQ(e2e::read_file(dir / "detector-20261101-090507.csv"), "mine");
+}
+
+TEST(ReportFiles, LinksAndFilesAtTheNextNamesAreNeverWrittenThroughAndNoNumberIsReused) {
+  const fs::path dir = e2e::fresh_dir();
+  std::ofstream(dir / "thesis.txt") << "mine";
+  const std::string base = "linklab-20261101-090507";
+  // A dangling link, a link to the user's file, and a thousand names taken already.
+  fs::create_symlink(dir / "planted.png", dir / (base + ".png"));
+  fs::create_symlink(dir / "thesis.txt", dir / (base + "-2.txt"));
+  for (int n = 3; n <= 1000; ++n) std::ofstream(dir / (base + "-" + std::to_string(n) + ".csv"));
+  Screen text;
+  const auto saved = con::save_report(dir, "linklab", text, moment());
+  EXPECT_EQ(saved.error, "");
+  EXPECT_EQ(saved.base, base + "-1001");
+  EXPECT_FALSE(fs::exists(dir / "planted.png"));
+  EXPECT_EQ(e2e::read_file(dir / "thesis.txt"), "mine");
+  EXPECT_EQ(e2e::read_file(dir / (base + "-3.csv")), "");
+  EXPECT_FALSE(fs::exists(dir / (base + "-2.png")));  // the half-taken name left as it was
+}
+
+TEST(ReportFiles, SavesAtTheSameMomentFromManyRunsEachGetNamesOfTheirOwn) {
+  const fs::path dir = e2e::fresh_dir();
+  constexpr int savers = 4, each = 25;
+  std::vector<std::vector<std::string>> bases(savers);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < savers; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < each; ++i)
+        bases[t].push_back(con::save_report(dir, "profile", Screen{}, moment()).base);
+    });
+  for (auto& thread : threads) thread.join();
+  std::set<std::string> all;
+  for (const auto& mine : bases) all.insert(mine.begin(), mine.end());
+  EXPECT_EQ(all.size(), std::size_t{savers * each});
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
+            2 * savers * each);  // a picture and a text each
 }
 
 TEST(ReportFiles, AFolderThatCannotBeWrittenNamesTheFileAndLeavesNothing) {
