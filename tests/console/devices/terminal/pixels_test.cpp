@@ -3,6 +3,7 @@
 // the cells drawn again when the program leaves it.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 
 #include "console/devices/cells/graphics.h"
@@ -178,6 +179,54 @@ TEST(TerminalPixels, SixelImageIsFittedAboveTheBottomRow) {
     t.type("x");
     EXPECT_EQ(t.exit_status(), 0);
     EXPECT_TRUE(pty::same_settings(t.settings_now(), t.settings_before()));
+  }
+}
+
+// The process's peak memory (VmHWM) in kB, 0 when it cannot be read.
+long peak_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// A terminal that lies about its size: the picture stays the size a real screen could show, the
+// run's memory stays small, and it ends as it should.
+TEST(TerminalPixels, SizesBeyondBeliefKeepThePictureAndTheMemorySmall) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr long most_kb = 256 * 1024;  // the sanitizer's own shadow memory comes on top
+#else
+  constexpr long most_kb = 64 * 1024;
+#endif
+  struct Case {
+    std::string name, graphics;
+    int cell_width, cell_height;  // reported by the pty; 0: none
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"a cell of a million pixels", "sixel", 0, 0, "\x1b[6;1000000;1000000t\x1b[?62c"},
+      {"a text area of 65535 pixels", "sixel", 0, 0, "\x1b[4;65535;65535t\x1b[?62c"},
+      {"a window of 65535 pixels", "sixel", 65535 / 80, 65535 / 25, ""},
+      {"kitty, a window of 65535 pixels", "kitty", 65535 / 80, 65535 / 25, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pty::Options o = terminal(c.answer);
+    o.cell_width = c.cell_width;
+    o.cell_height = c.cell_height;
+    pty::Terminal t(DEMO_BIN, {"--display=terminal", "--graphics=" + c.graphics}, o);
+    const std::size_t graphics = to_graphics_screen(t);
+    const std::size_t shown =
+        t.wait_for(c.graphics == "kitty" ? kKittyImage : kSixelImage, graphics);
+    ASSERT_NE(shown, std::string::npos);
+    // Taken as 8 x 16 cells: the sixel picture at its own size.
+    if (c.graphics == "sixel") {
+      EXPECT_NE(t.wait_for("640;354#0", graphics), std::string::npos);
+    }
+    const long peak = peak_kb(t.pid());
+    EXPECT_GT(peak, 0);
+    EXPECT_LE(peak, most_kb);
+    finish(t, shown);
   }
 }
 
