@@ -2,6 +2,7 @@
 // probe and the choice it makes, the kitty and sixel images of the demo's graphics screen, and
 // the cells drawn again when the program leaves it.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <fstream>
 #include <thread>
@@ -227,6 +228,40 @@ TEST(TerminalPixels, SizesBeyondBeliefKeepThePictureAndTheMemorySmall) {
     EXPECT_GT(peak, 0);
     EXPECT_LE(peak, most_kb);
     finish(t, shown);
+  }
+}
+
+// A terminal that stops reading (a frozen emulator, a stalled ssh) while a large picture goes
+// out: an ending signal still ends the run within a second, with its status and the settings.
+TEST(TerminalPixels, ATerminalThatStopsReadingCannotHoldARunThatIsToEnd) {
+  const std::pair<int, const char*> endings[] = {
+      {SIGTERM, "TERM"}, {SIGHUP, "HUP"}, {SIGINT, "INT"}};
+  for (const auto& [sig, name] : endings) {
+    SCOPED_TRACE(name);
+    pty::Options o = terminal("");
+    o.cell_width = 16;
+    o.cell_height = 32;  // a sixel picture of 1280 x 704
+    pty::Terminal t(DEMO_BIN, {"--display=terminal", "--graphics=sixel"}, o);
+    const std::size_t graphics = to_graphics_screen(t);
+    ASSERT_NE(t.wait_for(kSixelImage, graphics), std::string::npos);
+    t.stop_reading(true);
+    // Up after Up changes the picture, until the pty holds all it can and the writes wait.
+    int held = -1;
+    for (int quiet = 0, tries = 0; quiet < 20 && tries < 500; ++tries) {
+      t.type("\x1b[A");
+      std::this_thread::sleep_for(50ms);
+      const int now = t.unread();
+      quiet = now == held ? quiet + 1 : 0;
+      held = now;
+    }
+    ASSERT_GT(held, 0);
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(t.pid(), sig), 0);
+    const int status = t.exit_status();
+    const auto took = std::chrono::steady_clock::now() - sent;
+    EXPECT_EQ(status, 128 + sig);
+    EXPECT_LT(took, 1s);
+    EXPECT_TRUE(pty::same_settings(t.settings_now(), t.settings_before()));
   }
 }
 
