@@ -15,6 +15,13 @@ struct ExclusiveFile {
   bool locked_by_other = false;  // another run holds the lock: nothing was changed
   bool link = false;             // the name is a symbolic link, which is never written through
   std::string lock_file;         // the lock file taken where the file system keeps no locks
+
+  static ExclusiveFile failure(int error, bool locked_by_other = false) {
+    ExclusiveFile result;
+    result.error = error;
+    result.locked_by_other = locked_by_other;
+    return result;
+  }
 };
 
 // Creates or empties the file at `path` for writing, holding its lock while it stays open. Where

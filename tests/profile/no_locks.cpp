@@ -36,12 +36,6 @@ int fcntl(int fd, int cmd, ...) {
   return result;
 }
 
-int fcntl64(int fd, int cmd, ...) {
-  va_list args;
-  va_start(args, cmd);
-  const int result = without_locks(fd, cmd, args);
-  va_end(args);
-  return result;
-}
+int fcntl64(int fd, int cmd, ...) __attribute__((alias("fcntl")));
 
 }  // extern "C"

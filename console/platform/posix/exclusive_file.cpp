@@ -67,13 +67,6 @@ int take_lock_file(const std::string& lock) {
   return EAGAIN;
 }
 
-ExclusiveFile failed(int error, bool locked_by_other = false) {
-  ExclusiveFile result;
-  result.error = error;
-  result.locked_by_other = locked_by_other;
-  return result;
-}
-
 }  // namespace
 
 ExclusiveFile create_exclusive(const char* path) {
@@ -83,7 +76,7 @@ ExclusiveFile create_exclusive(const char* path) {
   if (fd < 0) {
     const int error = errno;
     struct stat st {};
-    ExclusiveFile result = failed(error);
+    ExclusiveFile result = ExclusiveFile::failure(error);
     result.link = error == ELOOP && ::lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
     return result;
   }
@@ -98,21 +91,22 @@ ExclusiveFile create_exclusive(const char* path) {
   whole.l_whence = SEEK_SET;  // from the start, l_len 0: to any end
   int locked;
   while ((locked = ::fcntl(fd, F_SETLK, &whole)) != 0 && errno == EINTR) check_termination();
-  if (locked != 0 && (errno == EAGAIN || errno == EACCES)) return give_up(failed(errno, true));
+  if (locked != 0 && (errno == EAGAIN || errno == EACCES))
+    return give_up(ExclusiveFile::failure(errno, true));
   struct stat st {};
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   if (locked != 0 && regular) {
     // No locks here (ENOLCK: a network file system mounted without them).
     const std::string lock = std::string(path) + ".lock";
     const int taken = take_lock_file(lock);
-    if (taken == EAGAIN) return give_up(failed(EAGAIN, true));
-    if (taken != 0) return give_up(failed(taken));
+    if (taken == EAGAIN) return give_up(ExclusiveFile::failure(EAGAIN, true));
+    if (taken != 0) return give_up(ExclusiveFile::failure(taken));
     lock_file = lock;
   }
   // Only a regular file has contents to drop; a device or pipe keeps none.
-  if (regular && ::ftruncate(fd, 0) != 0) return give_up(failed(errno));
+  if (regular && ::ftruncate(fd, 0) != 0) return give_up(ExclusiveFile::failure(errno));
   std::FILE* file = ::fdopen(fd, "wb");
-  if (!file) return give_up(failed(errno));
+  if (!file) return give_up(ExclusiveFile::failure(errno));
   ExclusiveFile created;
   created.file = file;
   created.lock_file = lock_file;

@@ -36,13 +36,6 @@ int errno_for(DWORD error) {
   }
 }
 
-ExclusiveFile failed(int error, bool locked_by_other = false) {
-  ExclusiveFile result;
-  result.error = error;
-  result.locked_by_other = locked_by_other;
-  return result;
-}
-
 // The handle as a C stream for writing; null (the handle closed) when that fails.
 std::FILE* stream_for(HANDLE handle, int& error) {
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
@@ -67,18 +60,18 @@ ExclusiveFile create_exclusive(const char* path) {
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
-      return failed(EACCES, true);
-    return failed(errno_for(error));
+      return ExclusiveFile::failure(EACCES, true);
+    return ExclusiveFile::failure(errno_for(error));
   }
   // Only a disk file has contents to drop; a device keeps none.
   if (GetFileType(handle) == FILE_TYPE_DISK && !SetEndOfFile(handle)) {
     const DWORD error = GetLastError();
     CloseHandle(handle);
-    return failed(errno_for(error));
+    return ExclusiveFile::failure(errno_for(error));
   }
   int error = 0;
   std::FILE* file = stream_for(handle, error);
-  ExclusiveFile created = failed(error);
+  ExclusiveFile created = ExclusiveFile::failure(error);
   created.file = file;
   return created;
 }

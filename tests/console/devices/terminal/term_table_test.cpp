@@ -10,6 +10,22 @@
 
 namespace {
 
+// The demo from its first prompt through its plot to its end, which is to give status 0.
+void through_the_demo(pty::Terminal& t) {
+  std::size_t at = t.wait_for("Имя");
+  ASSERT_NE(at, std::string::npos) << testing::PrintToString(t.output());
+  t.type("Оля\r");
+  ASSERT_NE(at = t.wait_for("Число", at), std::string::npos);
+  t.type("12\r");
+  ASSERT_NE(at = t.wait_for("Клавиша", at), std::string::npos);
+  t.type("g");
+  ASSERT_NE(at = t.wait_for("H(T0)", at), std::string::npos);
+  t.type("\r");
+  ASSERT_NE(at = t.wait_for("Конец", at), std::string::npos);
+  t.type("x");
+  EXPECT_EQ(t.exit_status(), 0);
+}
+
 TEST(TerminalTermTable, NoPaddingMarkersReachTheTerminalUnderAnyTerm) {
   const char* terms[] = {
       "xterm", "xterm-256color", "screen", "tmux-256color",         "linux",       "vt100",
@@ -23,18 +39,7 @@ TEST(TerminalTermTable, NoPaddingMarkersReachTheTerminalUnderAnyTerm) {
     o.env = {std::string("TERM=") + term, "-COLORTERM", "SDL_AUDIODRIVER=dummy", "-TMUX",
              "LC_ALL=C.UTF-8"};
     pty::Terminal t(DEMO_BIN, {"--display=terminal", "--graphics=braille"}, o);
-    std::size_t at = t.wait_for("Имя");
-    ASSERT_NE(at, std::string::npos) << testing::PrintToString(t.output());
-    t.type("Оля\r");
-    ASSERT_NE(at = t.wait_for("Число", at), std::string::npos);
-    t.type("12\r");
-    ASSERT_NE(at = t.wait_for("Клавиша", at), std::string::npos);
-    t.type("g");
-    ASSERT_NE(at = t.wait_for("H(T0)", at), std::string::npos);
-    t.type("\r");
-    ASSERT_NE(at = t.wait_for("Конец", at), std::string::npos);
-    t.type("x");
-    EXPECT_EQ(t.exit_status(), 0);
+    through_the_demo(t);
     const std::string out = t.output();
     EXPECT_EQ(out.find("$<"), std::string::npos) << testing::PrintToString(
         out.substr(out.find("$<") - std::min<std::size_t>(out.find("$<"), 40), 80));
@@ -118,16 +123,7 @@ TEST(TerminalTermTable, AnEntryWhoseStringsFailTheCheckGivesWayToTheAnsiDescript
     pty::Terminal t(DEMO_BIN, {"--display=terminal", "--graphics=braille"}, o);
     ASSERT_NE(t.wait_for("the common ANSI sequences are used instead"), std::string::npos)
         << testing::PrintToString(t.output());
-    std::size_t at = t.wait_for("Имя");
-    ASSERT_NE(at, std::string::npos);
-    t.type("Оля\r");
-    ASSERT_NE(at = t.wait_for("Число", at), std::string::npos);
-    t.type("12\r");
-    ASSERT_NE(at = t.wait_for("Клавиша", at), std::string::npos);
-    t.type("\r");
-    ASSERT_NE(at = t.wait_for("Конец", at), std::string::npos);
-    t.type("x");
-    EXPECT_EQ(t.exit_status(), 0);
+    through_the_demo(t);
     EXPECT_NE(t.output().find("\x1b[?1049h"), std::string::npos);  // the ANSI alternate screen
     EXPECT_TRUE(pty::same_settings(t.settings_now(), t.settings_before()));
   }
