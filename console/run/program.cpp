@@ -349,6 +349,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   } catch (const KeyScriptError& e) {  // found where the run reached it in a stream
     status = exit_usage;
     message = std::string("bad key script: ") + e.what();
+  } catch (const std::bad_alloc&) {  // again, while the report of the first was shown
+    status = 7;
+    message = "runtime error 7: out of memory";
   }
   // Output written after the last wait (results, a report) is shown however the run ended; a
   // front end that cannot draw it for want of memory leaves the report to stderr.
