@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
@@ -165,8 +166,9 @@ class TerminalDevice final : public WaitingDevice {
   void query_size() {
     winsize ws{};
     if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-      rows_ = ws.ws_row;
-      cols_ = ws.ws_col;
+      // Beyond kMostCells a side no real terminal goes: the area drawn stays bounded.
+      rows_ = std::min<int>(ws.ws_row, kMostCells);
+      cols_ = std::min<int>(ws.ws_col, kMostCells);
       // The window's size in pixels, where the terminal fills it in (and not beyond belief).
       if (ws.ws_xpixel >= ws.ws_col && ws.ws_ypixel >= ws.ws_row)
         cell_ = sane_cell({ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row});

@@ -201,18 +201,27 @@ TEST(TerminalPixels, SizesBeyondBeliefKeepThePictureAndTheMemorySmall) {
 #endif
   struct Case {
     std::string name, graphics;
+    int rows, cols;
     int cell_width, cell_height;  // reported by the pty; 0: none
     std::string answer;
+    std::string raster;  // of the sixel picture
   };
   const Case cases[] = {
-      {"a cell of a million pixels", "sixel", 0, 0, "\x1b[6;1000000;1000000t\x1b[?62c"},
-      {"a text area of 65535 pixels", "sixel", 0, 0, "\x1b[4;65535;65535t\x1b[?62c"},
-      {"a window of 65535 pixels", "sixel", 65535 / 80, 65535 / 25, ""},
-      {"kitty, a window of 65535 pixels", "kitty", 65535 / 80, 65535 / 25, ""},
+      // Each taken as 8 x 16 cells: the sixel picture at its own size.
+      {"a cell of a million pixels", "sixel", 25, 80, 0, 0, "\x1b[6;1000000;1000000t\x1b[?62c",
+       "640;354"},
+      {"a text area of 65535 pixels", "sixel", 25, 80, 0, 0, "\x1b[4;65535;65535t\x1b[?62c",
+       "640;354"},
+      {"a window of 65535 pixels", "sixel", 25, 80, 65535 / 80, 65535 / 25, "", "640;354"},
+      {"kitty, a window of 65535 pixels", "kitty", 25, 80, 65535 / 80, 65535 / 25, "", ""},
+      // 1000 x 1000 cells believed: six times the picture's size at most.
+      {"a window of 65535 x 65535 cells", "sixel", 65535, 65535, 0, 0, "", "3840;2100"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pty::Options o = terminal(c.answer);
+    o.rows = c.rows;
+    o.cols = c.cols;
     o.cell_width = c.cell_width;
     o.cell_height = c.cell_height;
     pty::Terminal t(DEMO_BIN, {"--display=terminal", "--graphics=" + c.graphics}, o);
@@ -220,9 +229,8 @@ TEST(TerminalPixels, SizesBeyondBeliefKeepThePictureAndTheMemorySmall) {
     const std::size_t shown =
         t.wait_for(c.graphics == "kitty" ? kKittyImage : kSixelImage, graphics);
     ASSERT_NE(shown, std::string::npos);
-    // Taken as 8 x 16 cells: the sixel picture at its own size.
-    if (c.graphics == "sixel") {
-      EXPECT_NE(t.wait_for("640;354#0", graphics), std::string::npos);
+    if (!c.raster.empty()) {
+      EXPECT_NE(t.wait_for(kSixelImage + c.raster + "#0", graphics), std::string::npos);
     }
     const long peak = peak_kb(t.pid());
     EXPECT_GT(peak, 0);
