@@ -5,6 +5,7 @@
 
 #include "console/cp866.h"
 #include "console/platform/exclusive_file.h"
+#include "console/platform/signals.h"
 
 namespace profile {
 namespace {
@@ -86,11 +87,18 @@ void ResultsFile::close() {
 }
 
 void ResultsFile::fail(int err) {
+  // A signal that interrupted a write its reader does not take (a FIFO) ends the run as that
+  // signal, the rest unwritten.
+  const bool ending = err == EINTR && con::termination_status() != 0;
   // The file is given up first, so that ending the run does not try to write it again.
-  std::fclose(file_);
+  if (ending)
+    con::close_unwritten(file_);
+  else
+    std::fclose(file_);
   file_ = nullptr;
   con::release_exclusive(lock_);
   lock_ = {};
+  if (ending) con::check_termination();
   console_.error_stop(file_error_code(err, true));
 }
 

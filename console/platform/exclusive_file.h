@@ -29,6 +29,9 @@ struct ExclusiveFile {
 // ("PID HOST"); one a dead run of this host left is taken over. A symbolic link at `path` is
 // refused (`link`). A signal ending the run while the open blocks (a FIFO) ends it.
 ExclusiveFile create_exclusive(const char* path);
+// Closes `file` without writing what it still buffers (the file's reader stopped reading, and
+// the run is to end): the rest goes to the null device.
+void close_unwritten(std::FILE* file);
 // This run as a holder of a file: "process PID on HOST".
 std::string this_run();
 // Removes the lock file, if one was taken; after the file is closed.

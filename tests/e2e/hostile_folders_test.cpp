@@ -1,9 +1,11 @@
 // A run's folder as a careless or hostile environment leaves it: rezalt1 a link to someone's
 // file, rezalt1 or the --screen file a FIFO nobody reads (and a signal meant to end the run),
 // two snapshot runs given one folder. Each ends as the README says, with its status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -76,6 +78,29 @@ TEST(HostileFolders, ASignalDuringABlockingOpenEndsTheRunWithItsOwnStatus) {
     EXPECT_EQ(r.err.find("Runtime error"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Interrupted system call"), std::string::npos) << r.err;
   }
+}
+
+// rezalt1 a FIFO whose reader stops reading: the run's writes wait, and SIGTERM ends it with
+// 143, not as a failed write.
+TEST(HostileFolders, ASignalDuringAWriteNobodyTakesEndsTheRunWithItsOwnStatus) {
+  const fs::path dir = e2e::fresh_dir();
+  ASSERT_EQ(mkfifo((dir / "rezalt1").c_str(), 0600), 0);
+  const int reader = open((dir / "rezalt1").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 4096), 0);  // a page: the sections below fill it
+  std::string many =
+      "--keys=2{Enter}1000{Enter}2{Enter}500{Enter}3.5{Enter}1{Enter}300{Enter}600{Enter}";
+  for (int i = 0; i < 60; ++i)
+    many += "2{Enter}2{Enter}500{Enter}3.5{Enter}1{Enter}300{Enter}600{Enter}";
+  e2e::RunOptions o;
+  o.cwd = dir;
+  o.timeout_seconds = 20;
+  o.started = signal_later(SIGTERM);
+  const auto r = e2e::run(profile_bin, {"--display=none", many}, o);
+  close(reader);
+  EXPECT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 143) << r.err;
+  EXPECT_EQ(r.err.find("Runtime error"), std::string::npos) << r.err;
 }
 
 TEST(HostileFolders, ASnapshotFolderIsTakenByOneRunAtATime) {

@@ -113,6 +113,15 @@ ExclusiveFile create_exclusive(const char* path) {
   return created;
 }
 
+void close_unwritten(std::FILE* file) {
+  const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null_fd >= 0) {
+    ::dup2(null_fd, ::fileno(file));
+    ::close(null_fd);
+  }
+  std::fclose(file);
+}
+
 std::string this_run() { return "process " + std::to_string(::getpid()) + " on " + this_host(); }
 
 void release_exclusive(const ExclusiveFile& exclusive) {

@@ -76,6 +76,15 @@ ExclusiveFile create_exclusive(const char* path) {
   return created;
 }
 
+void close_unwritten(std::FILE* file) {
+  const int null_fd = _open("NUL", _O_WRONLY | _O_BINARY);
+  if (null_fd >= 0) {
+    _dup2(null_fd, _fileno(file));
+    _close(null_fd);
+  }
+  std::fclose(file);
+}
+
 std::string this_run() {
   wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
   DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
