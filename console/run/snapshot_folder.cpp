@@ -60,10 +60,16 @@ std::string holder_of(const fs::path& marker_path) {
 
 }  // namespace
 
+// The marker names its run only while the run goes on: at the end it is cut back to the text
+// every run leaves, so that the folder holds the same files however often it is used.
 struct SnapshotFolder::Marker {
   ExclusiveFile file;
+  fs::path path;
   ~Marker() {
-    if (file.file) std::fclose(file.file);
+    if (!file.file) return;
+    std::fclose(file.file);
+    std::error_code ignored;
+    fs::resize_file(path, std::strlen(kMarkerText), ignored);
     release_exclusive(file);
   }
 };
@@ -113,6 +119,7 @@ SnapshotFolder::SnapshotFolder(fs::path dir) : dir_(std::move(dir)) {
   const fs::path marker_path = dir_ / marker;
   auto taken = std::make_shared<Marker>();
   taken->file = create_exclusive(utf8_from_path(marker_path).c_str());
+  taken->path = marker_path;
   if (taken->file.locked_by_other)
     refuse(dir_, "is in use by " + holder_of(marker_path) + ": give each run a folder of its own");
   if (taken->file.link) refuse(dir_, std::string("has a link for its marker ") + marker);
