@@ -1,6 +1,7 @@
 #pragma once
 // What a front end provides to the console: show the screen, give keys, play notes, tell time.
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,14 @@ class Device {
   // it came, however many keys wait before it. The console ends the run there, at its next screen
   // operation. A pause or a tune it comes in ends early.
   virtual bool take_break() { return false; }
+
+  // Takes the keys typed on the keyboard and still queued (a script's not) for which `which`
+  // holds out of the queue, the others left in their order; how many there were. After a pause
+  // or a tune, the keys typed during it.
+  virtual std::size_t take_typed(bool (*which)(const Key&)) {
+    (void)which;
+    return 0;
+  }
 
   // Whether the 640 x 350 graphics screen can be shown.
   virtual bool has_graphics() const { return true; }

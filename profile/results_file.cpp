@@ -5,6 +5,7 @@
 
 #include "console/cp866.h"
 #include "console/platform/exclusive_file.h"
+#include "console/platform/signals.h"
 #include "console/system_reason.h"
 
 namespace profile {
@@ -59,6 +60,13 @@ int file_error_code(int err, bool writing) {
 ResultsFile::ResultsFile(con::LineBufferConsole& console, const char* path)
     : console_(console), path_(path) {
   const con::ExclusiveFile created = con::create_exclusive(path);
+  if (created.link)
+    console_.error_stop(
+        access_denied,
+        con::bilingual(path_ + " — символическая ссылка; результаты через ссылку не пишутся, "
+                               "ничего не изменено",
+                       path_ + " is a symbolic link; results are never written through one, so "
+                               "nothing was changed"));
   if (created.locked_by_other)
     console_.error_stop(access_denied,
                         con::bilingual("другой запуск программы пишет " + path_ +
@@ -69,10 +77,12 @@ ResultsFile::ResultsFile(con::LineBufferConsole& console, const char* path)
     console_.error_stop(file_error_code(created.error, false),
                         file_explanation(path_, created.error, false));
   file_ = created.file;
+  lock_ = created;
 }
 
 ResultsFile::~ResultsFile() {
   if (file_) std::fclose(file_);
+  con::release_exclusive(lock_);
 }
 
 void ResultsFile::write_line(std::string_view utf8) {
@@ -92,19 +102,30 @@ void ResultsFile::close() {
   const bool flushed = std::fflush(file) == 0;
   const int flush_errno = errno;
   const bool closed = std::fclose(file) == 0;
+  const int close_errno = errno;
+  con::release_exclusive(lock_);
+  lock_ = {};
   if (!flushed)
     console_.error_stop(file_error_code(flush_errno, true),
                         file_explanation(path_, flush_errno, true));
-  const int close_errno = errno;
   if (!closed)
     console_.error_stop(file_error_code(close_errno, true),
                         file_explanation(path_, close_errno, true));
 }
 
 void ResultsFile::fail(int err) {
+  // A signal that interrupted a write its reader does not take (a FIFO) ends the run as that
+  // signal, the rest unwritten.
+  const bool ending = err == EINTR && con::termination_status() != 0;
   // The file is given up first, so that ending the run does not try to write it again.
-  std::fclose(file_);
+  if (ending)
+    con::close_unwritten(file_);
+  else
+    std::fclose(file_);
   file_ = nullptr;
+  con::release_exclusive(lock_);
+  lock_ = {};
+  if (ending) con::check_termination();
   console_.error_stop(file_error_code(err, true), file_explanation(path_, err, true));
 }
 

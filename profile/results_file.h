@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/line_buffer.h"
+#include "console/platform/exclusive_file.h"
 
 namespace profile {
 
@@ -20,7 +21,8 @@ class ResultsFile {
 
   // Creates the file, emptying one that exists, and keeps it locked against other runs until
   // it is closed; error_stop with its error number when it cannot be created, and with 5
-  // (access denied) when another run is writing it, which is then left as it is.
+  // (access denied) when another run is writing it, which is then left as it is, or when it is a
+  // symbolic link, which is never written through.
   explicit ResultsFile(con::LineBufferConsole& console, const char* path = default_name);
   // Closes the file if it is still open, without reporting (an earlier end is under way).
   ~ResultsFile();
@@ -38,6 +40,7 @@ class ResultsFile {
   con::LineBufferConsole& console_;
   std::string path_;
   std::FILE* file_ = nullptr;
+  con::ExclusiveFile lock_;  // the lock file to remove at the end, where one was needed
 };
 
 }  // namespace profile

@@ -395,7 +395,7 @@ var LabPage = (function () {
     const params = new URLSearchParams(location.search);
     const args = [];
     if (params.has('clock')) args.push('--clock=' + params.get('clock'));
-    if (params.has('keys')) args.push('--keys=' + params.get('keys'));
+    if (params.has('keys')) args.push('--keys=' + withoutReportKey(params.get('keys')));
     return args;
   }
 
@@ -404,6 +404,12 @@ var LabPage = (function () {
                   'The program could not be loaded: reload the page once the connection is back.';
   const OLD_BROWSER = 'Этот браузер не может запустить программу: нужен браузер с WebAssembly. — ' +
                       'This browser cannot run the program: it needs WebAssembly.';
+
+  // A link's keys without {F12}: the report key's downloads come only from a real key press.
+  // "{{" is a literal brace and stays as it is.
+  function withoutReportKey(script) {
+    return script.replace(/\{\{|\{F12\}/g, (piece) => (piece === '{F12}' ? '' : piece));
+  }
 
   function ended(status) {
     const loaded = page.firstScreenAt !== null;

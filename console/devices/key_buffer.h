@@ -56,6 +56,8 @@ class KeyBuffer {
     typed_.pop_front();
     return key;
   }
+  // Removes the typed keys for which `which` holds; how many.
+  std::size_t remove_typed(bool (*which)(const Key&)) { return std::erase_if(typed_, which); }
   // Reads on in a script file when need be (ScriptKeys::empty).
   bool empty() { return !break_ && script_.empty() && typed_.empty(); }
 

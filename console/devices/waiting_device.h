@@ -56,6 +56,7 @@ class WaitingDevice : public Device {
   double seconds_since_midnight() override { return clock_.seconds_since_midnight(); }
 
   bool take_break() override { return keys_.take_break(); }
+  std::size_t take_typed(bool (*which)(const Key&)) override { return keys_.remove_typed(which); }
 
  protected:
   WaitingDevice(ScriptKeys typed_ahead, std::optional<double> clock_start)

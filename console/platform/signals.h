@@ -20,6 +20,9 @@ namespace con {
 void install_termination_handlers();
 // Throws ProgramExit(128 + signal) when a termination signal has arrived.
 void check_termination();
+// 128 + the termination signal that has arrived, 0 when none has (for the end of a run, where
+// nothing may throw).
+int termination_status();
 // Sleeps for `time`, or less when the run is to end meanwhile.
 void wait_unless_ended(std::chrono::milliseconds time);
 

@@ -358,11 +358,16 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   } catch (const KeyScriptError& e) {  // found where the run reached it in a stream
     status = exit_usage;
     message = std::string("bad key script: ") + e.what();
+  } catch (const std::bad_alloc&) {  // again, while the report of the first was shown
+    status = 7;
+    message = "runtime error 7: out of memory";
   }
-  // Output written after the last wait (results, a report) is shown however the run ended.
+  // Output written after the last wait (results, a report) is shown however the run ended; a
+  // front end that cannot draw it for want of memory leaves the report to stderr.
   try {
     console.refresh();
   } catch (const ProgramExit&) {
+  } catch (const std::bad_alloc&) {
   }
   const std::optional<Screen> final_screen = device.last_screen();
   // A window would take the report with it: it shows the rest of the message below the report
@@ -378,6 +383,7 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     try {
       console.refresh();
     } catch (const ProgramExit&) {
+    } catch (const std::bad_alloc&) {
     }
   }
   // The terminal leaves the last screen behind: a report still on it is not repeated on
@@ -400,8 +406,13 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     const std::string text = screen_text(final_screen ? *final_screen : console.screen());
     if (!write_file(*options.screen, text)) {
       const int error = errno;
-      failures.push_back("cannot write the screen to " + options.screen->string() + ": " +
-                         std::strerror(error));
+      // A signal that ended a blocking open or write (a FIFO nobody reads) ends the run as
+      // that signal, not as a failed write.
+      if (error == EINTR && termination_status())
+        status = termination_status();
+      else
+        failures.push_back("cannot write the screen to " + options.screen->string() + ": " +
+                           std::strerror(error));
     }
   }
   for (const std::string& failure : failures) print_error(info.name, failure);

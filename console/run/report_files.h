@@ -4,8 +4,10 @@
 // it when the program gave them: a CSV file, a workbook (where the build has one) and, for a
 // plotted curve, a figure.
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,9 +42,25 @@ struct SavedReport {
   std::string error;               // the first file that could not be written, and why
 };
 
+struct ClaimedFiles {
+  std::string base;               // the base the files were made for
+  std::vector<std::FILE*> files;  // BASE + each extension, new and open for writing
+  int error = 0;                  // when no files: the errno value of the failure...
+  std::string failed;             // ...and the name it struck
+};
+
+// Creates a new file of every one of `extensions` for the first base, `base_of(first)`,
+// `base_of(first + 1)`…, no file of which exists (of `absent` neither), each exclusively and never
+// through a link, so that no file anyone made is ever overwritten, not even by another run saving
+// at the same moment. The numbers go on as far as they must.
+ClaimedFiles claim_files(const std::filesystem::path& folder,
+                         const std::function<std::string(int)>& base_of, int first,
+                         const std::vector<std::string_view>& extensions,
+                         const std::vector<std::string_view>& absent = {});
+
 // Writes, in `folder`, STEM.png; STEM.txt for a text screen; when the screen has data STEM.csv,
-// STEM.xlsx (in a build with the workbook) and for a plot STEM.svg. `version` is the program's,
-// for the workbook.
+// STEM.xlsx (in a build with the workbook) and for a plot STEM.svg. Each file is created new
+// (claim_files): a press whose number is taken meanwhile takes the next.
 SavedReport save_report(const std::filesystem::path& folder, std::string_view program,
                         const Screen& screen, const std::tm& local_time);
 

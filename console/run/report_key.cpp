@@ -40,6 +40,11 @@ std::optional<Key> ReportKeyDevice::hold_final_screen(const Screen& screen) {
   }
 }
 
+void ReportKeyDevice::save_typed_meanwhile() {
+  const std::size_t pressed = inner_->take_typed([](const Key& key) { return is_report_key(key); });
+  for (std::size_t i = 0; i < pressed && shown_; ++i) save(*shown_);
+}
+
 void ReportKeyDevice::save(const Screen& shown) {
   const std::time_t now = std::time(nullptr);
   // The program reads the clock on one thread: localtime's shared result is safe.

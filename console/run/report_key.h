@@ -18,8 +18,16 @@ class ReportKeyDevice final : public Device {
 
   void present(const Screen& screen, bool wait_point) override;
   std::optional<Key> next_key(std::optional<std::chrono::milliseconds> timeout) override;
-  void pause(double seconds) override { inner_->pause(seconds); }
-  void play(const std::vector<Note>& notes) override { inner_->play(notes); }
+  // The report key pressed during a pause or a tune saves the screen shown then, when it ends.
+  void pause(double seconds) override {
+    inner_->pause(seconds);
+    save_typed_meanwhile();
+  }
+  void play(const std::vector<Note>& notes) override {
+    inner_->play(notes);
+    save_typed_meanwhile();
+  }
+  std::size_t take_typed(bool (*which)(const Key&)) override { return inner_->take_typed(which); }
   double seconds_since_midnight() override { return inner_->seconds_since_midnight(); }
   bool has_graphics() const override { return inner_->has_graphics(); }
   void transcript(std::string_view text) override { inner_->transcript(text); }
@@ -37,6 +45,7 @@ class ReportKeyDevice final : public Device {
 
  private:
   void save(const Screen& shown);
+  void save_typed_meanwhile();
 
   std::unique_ptr<Device> inner_;
   std::string program_;

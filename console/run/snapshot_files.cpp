@@ -48,7 +48,10 @@ std::string screen_attributes(const Screen& screen) {
 
 bool write_file(const std::filesystem::path& file, std::string_view bytes) {
   std::FILE* fp = open_file(file, "wb");
-  if (!fp) return false;
+  return fp && write_file(fp, bytes);
+}
+
+bool write_file(std::FILE* fp, std::string_view bytes) {
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), fp) == bytes.size();
   return std::fclose(fp) == 0 && written;
 }
@@ -112,14 +115,21 @@ bool encode_png(std::FILE* fp, const std::uint8_t* const pixels, int width, int 
 
 bool write_indexed_png(const std::filesystem::path& file, const std::uint8_t* pixels, int width,
                        int height) {
-#ifdef LAB_LIBPNG
   std::FILE* fp = open_file(file, "wb");
-  if (!fp) return false;
+  return fp && write_indexed_png(fp, pixels, width, height);
+}
+
+bool write_indexed_png(std::FILE* fp, const std::uint8_t* pixels, int width, int height) {
+#ifdef LAB_LIBPNG
   const bool encoded = encode_png(fp, pixels, width, height);
   return std::fclose(fp) == 0 && encoded;
 #else
   const std::string bytes = stb_png(pixels, width, height);
-  return !bytes.empty() && write_file(file, bytes);
+  if (bytes.empty()) {
+    std::fclose(fp);
+    return false;
+  }
+  return write_file(fp, bytes);
 #endif
 }
 

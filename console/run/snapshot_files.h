@@ -2,6 +2,7 @@
 // The files a snapshot is made of: the text cells as UTF-8 lines, the attributes as hex, and in
 // mode 9 the pixels as a PNG in the PC palette.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ bool write_indexed_png(const std::filesystem::path& file, const std::uint8_t* pi
 
 // A whole file written or read at once (through stdio); false or nothing when that failed.
 bool write_file(const std::filesystem::path& file, std::string_view bytes);
+// The same two writes into a stream already opened for writing, which they close.
+bool write_file(std::FILE* fp, std::string_view bytes);
+bool write_indexed_png(std::FILE* fp, const std::uint8_t* pixels, int width, int height);
 std::optional<std::string> read_file(const std::filesystem::path& file);
 
 }  // namespace con

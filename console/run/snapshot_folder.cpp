@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "console/platform/exclusive_file.h"
 #include "console/platform/program_environment.h"
+#include "console/utf8_path.h"
 
 namespace con {
 namespace {
@@ -36,7 +38,41 @@ std::string some_names(const std::vector<std::string>& names) {
   refuse(dir, std::string("cannot be written: ") + std::strerror(error));
 }
 
+constexpr char kTakenBy[] = "Taken by ";
+
+// The run named in a marker another run holds.
+std::string holder_of(const fs::path& marker_path) {
+  const std::optional<std::string> text = [&]() -> std::optional<std::string> {
+    std::FILE* fp = open_file(marker_path, "rb");
+    if (!fp) return std::nullopt;
+    char buffer[1024] = {};
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, fp);
+    std::fclose(fp);
+    return std::string(buffer, n);
+  }();
+  const std::size_t at = text ? text->rfind(kTakenBy) : std::string::npos;
+  if (at == std::string::npos) return "another run";
+  const std::size_t from = at + std::strlen(kTakenBy);
+  std::string holder = text->substr(from, text->find('\n', from) - from);
+  if (!holder.empty() && holder.back() == '.') holder.pop_back();
+  return holder;
+}
+
 }  // namespace
+
+// The marker names its run only while the run goes on: at the end it is cut back to the text
+// every run leaves, so that the folder holds the same files however often it is used.
+struct SnapshotFolder::Marker {
+  ExclusiveFile file;
+  fs::path path;
+  ~Marker() {
+    if (!file.file) return;
+    std::fclose(file.file);
+    std::error_code ignored;
+    fs::resize_file(path, std::strlen(kMarkerText), ignored);
+    release_exclusive(file);
+  }
+};
 
 bool is_snapshot_name(const std::string& name) {
   if (name.size() < 8 || name[4] != '.') return false;
@@ -62,6 +98,8 @@ SnapshotFolder::SnapshotFolder(fs::path dir) : dir_(std::move(dir)) {
     const bool regular = it->symlink_status(ec).type() == fs::file_type::regular;
     if (name == marker && regular)
       marked = true;
+    else if (name == std::string(marker) + ".lock" && regular)
+      continue;  // the lock beside the marker where the file system keeps no locks
     else if (is_snapshot_name(name) && regular)
       snapshots.push_back(it->path());
     else
@@ -76,12 +114,20 @@ SnapshotFolder::SnapshotFolder(fs::path dir) : dir_(std::move(dir)) {
     refuse(dir_, std::string(marked ? "holds files no snapshot run wrote (" : "is not empty (") +
                      some_names(others) + "): give --snapshots a new or empty folder");
 
-  // Writing the marker is the test that snapshots can be written here at all.
+  // Writing the marker is the test that snapshots can be written here at all; it stays open
+  // and locked, and names this run.
   const fs::path marker_path = dir_ / marker;
-  std::FILE* fp = open_file(marker_path, "wb");
-  if (!fp) refuse_writing(dir_, errno);
-  const bool written = std::fputs(kMarkerText, fp) >= 0;
-  if (!(std::fclose(fp) == 0 && written)) refuse_writing(dir_, errno);
+  auto taken = std::make_shared<Marker>();
+  taken->file = create_exclusive(utf8_from_path(marker_path).c_str());
+  taken->path = marker_path;
+  if (taken->file.locked_by_other)
+    refuse(dir_, "is in use by " + holder_of(marker_path) + ": give each run a folder of its own");
+  if (taken->file.link) refuse(dir_, std::string("has a link for its marker ") + marker);
+  if (!taken->file.file) refuse_writing(dir_, taken->file.error);
+  const std::string text = kMarkerText + std::string(kTakenBy) + this_run() + ".\n";
+  if (std::fputs(text.c_str(), taken->file.file) < 0 || std::fflush(taken->file.file) != 0)
+    refuse_writing(dir_, errno);
+  marker_ = std::move(taken);
   former_ = std::move(snapshots);
 }
 

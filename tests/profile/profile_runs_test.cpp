@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -350,9 +351,11 @@ TEST(ProfileRun, AResultsFileThatCannotBeWrittenStopsTheRun) {
   EXPECT_EQ(screen[1], "");
   EXPECT_NE(r.err.find("Runtime error 005"), std::string::npos);
 
-  // A full disk: the first line cannot be written, 101.
+  // A full disk: the first line cannot be written, 101. (rezalt1 is the full device itself, as
+  // a link to it would be refused; making a device takes root.)
   dir = e2e::fresh_dir("-full");
-  fs::create_symlink("/dev/full", dir / "rezalt1");
+  LAB_REQUIRE(geteuid() == 0, "making a full device (/dev/full's own) as rezalt1 takes root");
+  ASSERT_EQ(mknod((dir / "rezalt1").c_str(), S_IFCHR | 0666, makedev(1, 7)), 0);
   r = headless(dir, "2{Enter}");
   EXPECT_EQ(r.status, 101);
   screen = last_screen(dir);

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "console/cp866.h"
 #include "profile_oracle.h"
@@ -25,7 +27,7 @@ const std::string profile_bin = PROFILE_BIN;
 // profile in filter use with its stdin on a pipe this test writes as it likes.
 class HeldRun {
  public:
-  explicit HeldRun(const fs::path& dir) {
+  explicit HeldRun(const fs::path& dir, const std::vector<std::string>& env = {}) {
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) return;
     pid_ = fork();
@@ -36,6 +38,7 @@ class HeldRun {
       dup2(null_fd, 2);
       for (int fd : {in[0], in[1], out[0], out[1], null_fd}) close(fd);
       if (chdir(dir.c_str()) != 0) _exit(126);
+      for (const std::string& entry : env) putenv(strdup(entry.c_str()));
       execl(profile_bin.c_str(), profile_bin.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -102,11 +105,71 @@ std::string results(const fs::path& dir) {
   return con::cp866_to_utf8(e2e::read_file(dir / "rezalt1"));
 }
 
+// The environment of a run on a file system that takes no fcntl locks (ENOLCK).
+std::vector<std::string> without_locks() {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  return {std::string("LD_PRELOAD=") + NO_LOCKS_SHIM, std::string("ASAN_OPTIONS=") +
+                                                          (asan ? std::string(asan) + ":" : "") +
+                                                          "verify_asan_link_order=0"};
+}
+
+std::string this_host() {
+  char name[256] = {};
+  gethostname(name, sizeof name - 1);
+  return name;
+}
+
+void two_runs(const std::vector<std::string>& env);
+
 TEST(ProfileTwoRuns, TheSecondRunInAFolderStopsAndTheFirstRunsResultsStayWhole) {
   if (e2e::wasm_programs())
     LAB_SKIP_BECAUSE(
         "WebAssembly under Node takes no file locks, so a second run cannot see the "
         "first run's (a page runs one program in a file system of its own)");
+  {
+    SCOPED_TRACE("fcntl locks");
+    two_runs({});
+  }
+  {
+    SCOPED_TRACE("no fcntl locks: the lock file beside rezalt1");
+    two_runs(without_locks());
+  }
+}
+
+// A lock file a killed run of this host left is taken over; one of a live run is respected.
+TEST(ProfileTwoRuns, WithoutLocksAStaleLockFileIsTakenOverAndALiveOnesIsNot) {
+  if (e2e::wasm_programs()) LAB_SKIP_BECAUSE("WebAssembly under Node takes no file locks");
+  const std::vector<std::string> answers = {"1", "700", "1.25", "1", "10", "500", "1"};
+  struct Case {
+    std::string owner;
+    int status;
+  };
+  const Case cases[] = {
+      {"999999999 " + this_host() + "\n", 0},  // no such process
+      {std::to_string(getpid()) + " " + this_host() + "\n", 5},
+      {"1 some-other-host\n", 5},  // cannot be told from here
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.owner);
+    const auto dir = e2e::fresh_dir();
+    { std::ofstream(dir / "rezalt1.lock") << c.owner; }
+    e2e::RunOptions o;
+    o.cwd = dir;
+    o.stdin_text = lines(answers);
+    o.env = without_locks();
+    const auto r = e2e::run(profile_bin, {}, o);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status == 0) {
+      EXPECT_FALSE(fs::exists(dir / "rezalt1.lock"));
+      EXPECT_EQ(results(dir), oracle::file_text(oracle::straightening_run(answers).file));
+    } else {
+      EXPECT_EQ(e2e::read_file(dir / "rezalt1.lock"), c.owner);
+      EXPECT_EQ(e2e::read_file(dir / "rezalt1"), "");  // nothing written
+    }
+  }
+}
+
+void two_runs(const std::vector<std::string>& env) {
   const std::vector<std::string> first = {"2", "1000", "2", "500", "3.5", "1", "300", "600", "1"};
   const std::vector<std::string> second = {"1", "700", "1.25", "1", "10", "500", "1"};
   const std::string first_file = oracle::file_text(oracle::straightening_run(first).file);
@@ -118,9 +181,11 @@ TEST(ProfileTwoRuns, TheSecondRunInAFolderStopsAndTheFirstRunsResultsStayWhole) 
   const auto dir = e2e::fresh_dir();
   e2e::RunOptions piped;
   piped.cwd = dir;
+  piped.env = env;
   piped.stdin_text = lines(second);
   e2e::RunOptions scripted;
   scripted.cwd = dir;
+  scripted.env = env;
   const Second seconds[] = {
       {"filter", {}, piped},
       {"headless",
@@ -131,7 +196,7 @@ TEST(ProfileTwoRuns, TheSecondRunInAFolderStopsAndTheFirstRunsResultsStayWhole) 
 
   // The first run has written its first three lines and waits for i[1]. Its stdout shows the
   // answer before the line goes into the file, so the file itself is watched.
-  HeldRun held(dir);
+  HeldRun held(dir, env);
   held.type("2\n1000\n");
   ASSERT_TRUE(held.shows("S[1]=1000\n"));
   std::string written;
@@ -156,6 +221,7 @@ TEST(ProfileTwoRuns, TheSecondRunInAFolderStopsAndTheFirstRunsResultsStayWhole) 
   held.type(lines({first.begin() + 2, first.end()}));
   EXPECT_EQ(held.finish(), 0);
   EXPECT_EQ(results(dir), first_file);
+  EXPECT_FALSE(fs::exists(dir / "rezalt1.lock"));
 
   // Once it has ended, the next run starts the file anew.
   const auto after = e2e::run(profile_bin, {}, piped);

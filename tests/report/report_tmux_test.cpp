@@ -34,7 +34,9 @@ TEST(ReportTmux, F12SavesTheScreenAndTheTitleSaysSoForTwoSeconds) {
   ASSERT_TRUE(s.wait_for("H( .2 )= .1812692")) << s.screen();
   const std::string title = s.query("#{pane_title}");
   s.keys({"F12"});
-  for (int i = 0; i < 100 && count_with(dir, ".csv") == 0; ++i) std::this_thread::sleep_for(50ms);
+  // The files are all made (empty) before they are written: the title says when they are done.
+  for (int i = 0; i < 100 && s.query("#{pane_title}") == title; ++i)
+    std::this_thread::sleep_for(50ms);
   ASSERT_EQ(count_with(dir, ".png"), 1u);
   ASSERT_EQ(count_with(dir, ".txt"), 1u);
   ASSERT_EQ(count_with(dir, ".csv"), 1u);

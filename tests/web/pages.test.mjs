@@ -147,6 +147,20 @@ describe('web page (Chromium)', () => {
     await page.close();
   });
 
+  test('profile: a link\'s ?keys= never presses F12, so no download starts without a click', async () => {
+    const download = fs.mkdtempSync(path.join(os.tmpdir(), 'lab-download-'));
+    const keys = '2{Enter}{F12}1000{Enter}{F12}';
+    const page = await openPage(browser, `${server.url}profile.html?keys=${encodeURIComponent(keys)}`);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: download });
+    await idle(page);
+    await expectScreenOf(page, 'profile', '2{Enter}1000{Enter}');
+    assert.deepEqual(fs.readdirSync(download), []);
+    assert.deepEqual(await page.evaluate(() => LabPage.offered.length), 0);
+    assert.deepEqual(page.labErrors, []);
+    await page.close();
+  });
+
   test('profile: F12 saves the screen and the sections as downloads, the run goes on', async () => {
     const { page, download, keys } = await profileSection();
     await page.keyboard.press('F12');

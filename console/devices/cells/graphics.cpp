@@ -314,38 +314,51 @@ std::string kitty_delete(unsigned id) {
   return "\x1b_Ga=d,d=I,i=" + std::to_string(id) + ",q=2" + std::string(kStringEnd);
 }
 
+CellSize sane_cell(CellSize cell) {
+  if (cell.width < 1 || cell.height < 1 || cell.width > kLargestCell.width ||
+      cell.height > kLargestCell.height)
+    return {};
+  return cell;
+}
+
 CellSize replied_cell_size(const ProbeReplies& replies, int rows, int cols) {
   if (replies.cell_width > 0 && replies.cell_height > 0)
-    return {replies.cell_width, replies.cell_height};
+    return sane_cell({replies.cell_width, replies.cell_height});
   if (replies.area_width > 0 && replies.area_height > 0 && rows > 0 && cols > 0 &&
       replies.area_width >= cols && replies.area_height >= rows)
-    return {replies.area_width / cols, replies.area_height / rows};
+    return sane_cell({replies.area_width / cols, replies.area_height / rows});
   return {};
 }
 
 ImageFit sixel_fit(int rows, int cols, CellSize cell) {
+  cell = sane_cell(cell);
   if (!cell.known()) cell = kAssumedCell;
-  const int area_w = std::max(cols, 0) * cell.width;
-  const int area_h = std::max(rows - 1, 0) * cell.height / 6 * 6;  // whole bands above the last row
+  rows = std::clamp(rows, 0, kMostCells);
+  cols = std::clamp(cols, 0, kMostCells);
+  // At most 1000 cells of 256 pixels: no product below overflows.
+  const long area_w = long{cols} * cell.width;
+  const long area_h = std::max(rows - 1, 0) * long{cell.height} / 6 * 6;  // whole bands above
   ImageFit fit;
   fit.columns = fit.rows = 0;
-  const int factor = std::min(area_w / Screen::width, area_h / Screen::height);
+  const long factor =
+      std::min({area_w / Screen::width, area_h / Screen::height, long{kLargestSixel}});
   if (factor >= 1) {
-    fit.width = Screen::width * factor;
-    fit.height = Screen::height * factor;
+    fit.width = static_cast<int>(Screen::width * factor);
+    fit.height = static_cast<int>(Screen::height * factor);
   } else if (area_w * Screen::height <= area_h * Screen::width) {  // the width limits
-    fit.width = area_w;
-    fit.height = area_w * Screen::height / Screen::width;
+    fit.width = static_cast<int>(area_w);
+    fit.height = static_cast<int>(area_w * Screen::height / Screen::width);
   } else {
-    fit.height = area_h;
-    fit.width = area_h * Screen::width / Screen::height;
+    fit.height = static_cast<int>(area_h);
+    fit.width = static_cast<int>(area_h * Screen::width / Screen::height);
   }
   return fit;
 }
 
 ImageFit kitty_fit(int rows, int cols, CellSize cell) {
-  rows = std::max(rows, 1);
-  cols = std::max(cols, 1);
+  rows = std::clamp(rows, 1, kMostCells);
+  cols = std::clamp(cols, 1, kMostCells);
+  cell = sane_cell(cell);
   if (!cell.known()) cell = kAssumedCell;
   const long area_w = long{cols} * cell.width, area_h = long{rows} * cell.height;
   long w = area_w, h = area_h;

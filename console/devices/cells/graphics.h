@@ -61,6 +61,13 @@ struct CellSize {
   bool known() const { return width > 0 && height > 0; }
   friend bool operator==(const CellSize&, const CellSize&) = default;
 };
+// The largest cell a terminal is believed to have, and the most rows and columns a picture is
+// fitted to: sizes from outside (replies, the window size) beyond them are not taken as they
+// stand, so a terminal that lies cannot make a picture larger than a real screen could show.
+inline constexpr CellSize kLargestCell{128, 256};
+inline constexpr int kMostCells = 1000;
+// The cell when it is within kLargestCell, else unknown.
+CellSize sane_cell(CellSize cell);
 // The size of a cell from the replies: the cell size reply, else the text area's size divided by
 // the terminal's rows and columns; unknown when neither came.
 CellSize replied_cell_size(const ProbeReplies& replies, int rows, int cols);
@@ -76,8 +83,10 @@ struct ImageFit {
 };
 // Sixel: the picture scaled by the largest whole factor that fits the text area above its last
 // row, or where even 1 does not fit, to the largest size that does, the aspect kept; the height
-// a whole number of six-pixel bands. Never wider nor taller than that area.
+// a whole number of six-pixel bands. Never wider nor taller than that area, nor than
+// kLargestSixel.
 ImageFit sixel_fit(int rows, int cols, CellSize cell);
+inline constexpr int kLargestSixel = 6;  // times the picture's own size at most
 // Kitty: the terminal scales the picture over the whole cells nearest to the largest size that
 // fits the text area with the aspect kept (the unknown cell taken as 8 x 16), and at least over
 // the cells of its own size where the area has them; `width` and `height` are what those cells

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/platform/program_environment.h"
 #include "console/screen.h"
 
 // <term.h> defines a macro for every capability name; it stays in this file, included last.
@@ -60,6 +61,75 @@ void fill_moves(TerminalCaps& caps) {
     for (int col = 0; col < Screen::cols; ++col) caps.moves.push_back(move_cursor(caps, row, col));
 }
 
+// The longest padding (milliseconds) an entry may ask for: more would hold every frame.
+constexpr double kLongestPadding = 100;
+
+const char* entry_string(const char* name) {
+  const char* value = tigetstr(name);
+  return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+}
+
+// Whether a terminfo string can be used as it stands: its parameters only those it is given
+// (`count`, the first a string where `string_first`), a string only where one goes, and no
+// padding longer than kLongestPadding.
+bool string_passes(const char* value, int count, bool string_first) {
+  if (value == nullptr) return true;
+  const std::string_view s(value);
+  int pushed = 0;  // the parameter pushed last, 0 for anything else
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '$' && i + 1 < s.size() && s[i + 1] == '<') {
+      const std::size_t end = s.find('>', i);
+      if (end == std::string_view::npos) continue;
+      const std::string delay(s.substr(i + 2, end - i - 2));
+      if (std::strtod(delay.c_str(), nullptr) > kLongestPadding) return false;
+      i = end;
+      continue;
+    }
+    if (s[i] != '%' || i + 1 >= s.size()) continue;
+    const char c = s[++i];
+    if (c == 'p' && i + 1 < s.size()) {
+      pushed = s[++i] - '0';
+      if (pushed < 1 || pushed > count) return false;
+    } else if (c == 's' || c == 'l') {
+      if (!(string_first && pushed == 1)) return false;
+      pushed = 0;
+    } else if (c != '%') {
+      pushed = 0;
+    }
+  }
+  return true;
+}
+
+// Whether every string the front end takes from the entry passes.
+bool entry_passes() {
+  struct Use {
+    const char* name;
+    int count;
+    bool string_first;
+  };
+  static constexpr Use uses[] = {
+      {"cup", 2, false},   {"smcup", 0, false}, {"rmcup", 0, false}, {"clear", 0, false},
+      {"civis", 0, false}, {"cnorm", 0, false}, {"sgr0", 0, false},  {"smul", 0, false},
+      {"bel", 0, false},   {"Cs", 1, true},     {"Cr", 0, false},
+  };
+  for (const Use& use : uses)
+    if (!string_passes(entry_string(use.name), use.count, use.string_first)) return false;
+  return true;
+}
+
+// The ANSI sequences every current terminal understands.
+void ansi_caps(TerminalCaps& caps) {
+  caps.enter_screen = "\x1b[?1049h";
+  caps.leave_screen = "\x1b[?1049l";
+  caps.clear = "\x1b[H\x1b[2J";
+  caps.hide_cursor = "\x1b[?25l";
+  caps.show_cursor = "\x1b[?25h";
+  caps.reset_attributes = "\x1b[0m";
+  caps.underline = "\x1b[4m";
+  caps.ring = "\a";
+  fill_moves(caps);
+}
+
 }  // namespace
 
 std::optional<TerminalCaps> read_terminal_caps(int fd, const char* term) {
@@ -68,19 +138,19 @@ std::optional<TerminalCaps> read_terminal_caps(int fd, const char* term) {
   if (term == nullptr) term = std::getenv("TERM");
   caps.has_title = !(term && std::string_view(term).rfind("linux", 0) == 0);
   if (setupterm(term, fd, &status) != OK) {
-    // No entry: the ANSI sequences every current terminal understands.
-    caps.enter_screen = "\x1b[?1049h";
-    caps.leave_screen = "\x1b[?1049l";
-    caps.clear = "\x1b[H\x1b[2J";
-    caps.hide_cursor = "\x1b[?25l";
-    caps.show_cursor = "\x1b[?25h";
-    caps.reset_attributes = "\x1b[0m";
-    caps.underline = "\x1b[4m";
-    caps.ring = "\a";
-    fill_moves(caps);
+    ansi_caps(caps);  // no entry
     return caps;
   }
   if (!has_string("cup")) return std::nullopt;
+  if (!entry_passes()) {
+    std::fprintf(stderr,
+                 "%s: the terminfo entry of %s asks for what no terminal needs (a wrong "
+                 "parameter or a long delay): the common ANSI sequences are used instead\n",
+                 program_name().c_str(), term ? term : "this terminal");
+    std::fflush(stderr);
+    ansi_caps(caps);
+    return caps;
+  }
   caps.move_format = tigetstr("cup");
   caps.enter_screen = string_cap("smcup");
   caps.leave_screen = string_cap("rmcup");

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
@@ -38,6 +39,9 @@ constexpr auto kImageInterval = std::chrono::milliseconds(200);
 constexpr auto kProbeTimeout = std::chrono::milliseconds(200);
 // The id of the kitty image that shows the graphics screen.
 constexpr unsigned kImageId = 866;
+// Once a signal is to end the run, how much longer writes may wait for a terminal that reads
+// slowly, in all: one that stopped reading cannot hold the run.
+constexpr auto kEndingWrites = std::chrono::milliseconds(500);
 
 // Keys are read raw: no echo, no line editing, Ctrl+C, Ctrl+Z and Ctrl+S as bytes.
 termios raw_mode(termios t) {
@@ -167,19 +171,23 @@ class TerminalDevice final : public WaitingDevice {
   }
 
   void give_back_terminal() {
-    write_out(restore_bytes_);
-    tcsetattr(kIn, TCSADRAIN, &saved_);
+    // The settings come back once the restore's bytes are out, or at once where the terminal
+    // does not take them (a signal ends the wait for them to drain too).
+    const bool written = write_out(restore_bytes_);
+    if (!(written && !termination_status() && tcsetattr(kIn, TCSADRAIN, &saved_) == 0))
+      tcsetattr(kIn, TCSANOW, &saved_);
     disarm_terminal_restore();
   }
 
   void query_size() {
     winsize ws{};
     if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
-      rows_ = ws.ws_row;
-      cols_ = ws.ws_col;
-      // The window's size in pixels, where the terminal fills it in.
+      // Beyond kMostCells a side no real terminal goes: the area drawn stays bounded.
+      rows_ = std::min<int>(ws.ws_row, kMostCells);
+      cols_ = std::min<int>(ws.ws_col, kMostCells);
+      // The window's size in pixels, where the terminal fills it in (and not beyond belief).
       if (ws.ws_xpixel >= ws.ws_col && ws.ws_ypixel >= ws.ws_row)
-        cell_ = {ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row};
+        cell_ = sane_cell({ws.ws_xpixel / ws.ws_col, ws.ws_ypixel / ws.ws_row});
     }
   }
 
@@ -380,10 +388,13 @@ class TerminalDevice final : public WaitingDevice {
     type_keys(keys);
   }
 
-  // One write for the whole frame; termination and resize signals wait until it is out.
-  void write_out(std::string_view bytes) {
-    if (bytes.empty()) return;
-    sigset_t block = termination_signals(), old;
+  // The whole frame, waiting while the terminal is slow to take it; resize and stop wait until
+  // it is out. Once a signal is to end the run the waits end after kEndingWrites, and what is
+  // left is dropped. False when not all of it went out.
+  bool write_out(std::string_view bytes) {
+    if (bytes.empty()) return true;
+    sigset_t block, old;
+    sigemptyset(&block);
     for (int sig : {SIGWINCH, SIGTSTP}) sigaddset(&block, sig);
     sigprocmask(SIG_BLOCK, &block, &old);
     std::size_t done = 0;
@@ -391,18 +402,36 @@ class TerminalDevice final : public WaitingDevice {
       const ssize_t n = write(out_, bytes.data() + done, bytes.size() - done);
       if (n > 0) {
         done += static_cast<std::size_t>(n);
-      } else if (n < 0 && errno == EAGAIN) {
-        pollfd out{out_, POLLOUT, 0};
-        poll(&out, 1, 1000);
-      } else if (!(n < 0 && errno == EINTR)) {
-        break;  // the terminal is gone
+      } else if (n < 0 && errno == EINTR) {
+        // A blocking descriptor (one of its own could not be opened) cannot wait with a limit.
+        if (!out_nonblocking_ && termination_status()) break;
+      } else if (!(n < 0 && errno == EAGAIN) || !wait_writable()) {
+        break;  // the terminal is gone, or the time for ending is up
       }
     }
     sigprocmask(SIG_SETMASK, &old, nullptr);
+    return done == bytes.size();
+  }
+
+  // Waits until the terminal takes more bytes, or a signal is to end the run; false once that
+  // signal has come and its time for writing is up.
+  bool wait_writable() {
+    if (!ending_by_ && termination_status()) ending_by_ = Clock::now() + kEndingWrites;
+    int timeout = -1;
+    if (ending_by_) {
+      timeout = static_cast<int>(
+          std::chrono::ceil<std::chrono::milliseconds>(*ending_by_ - Clock::now()).count());
+      if (timeout <= 0) return false;
+    }
+    pollfd wait[2] = {{out_, POLLOUT, 0}, {ending_by_ ? -1 : termination_fd(), POLLIN, 0}};
+    poll(wait, 2, timeout);
+    return true;
   }
 
   int out_;
   bool own_out_;
+  bool out_nonblocking_ = (fcntl(out_, F_GETFL) & O_NONBLOCK) != 0;
+  std::optional<Clock::time_point> ending_by_;  // the end of writing once a signal came
   TerminalCaps caps_;
   FrameStrings strings_;
   FrameWriter writer_;
@@ -435,6 +464,13 @@ int open_terminal_of_stdin() {
   return name ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC) : -1;
 }
 
+// A descriptor of the terminal `fd` writes to, of this run's own, whose writes never block (the
+// shell's descriptor stays as it is); -1 when none can be opened.
+int open_nonblocking(int fd) {
+  const char* name = ttyname(fd);
+  return name ? open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK) : -1;
+}
+
 }  // namespace
 
 std::unique_ptr<Device> make_terminal_device(TerminalOptions options) {
@@ -452,6 +488,11 @@ std::unique_ptr<Device> make_terminal_device(TerminalOptions options) {
     const char* term = std::getenv("TERM");
     refuse(std::string("this terminal (TERM=") + (term ? term : "") +
            ") cannot place the cursor; run with --window");
+  }
+  // Writes that never block, so that a terminal that stops reading cannot hold the run.
+  if (const int own = open_nonblocking(out); own >= 0) {
+    if (own_out) close(out);
+    return std::make_unique<TerminalDevice>(std::move(options), *caps, saved, own, true);
   }
   return std::make_unique<TerminalDevice>(std::move(options), *caps, saved, out, own_out);
 }

@@ -15,10 +15,14 @@ ProbeReplies ask_terminal(int in_fd, int out_fd, std::string_view probe,
   const auto deadline = Clock::now() + timeout;
   for (std::size_t done = 0; done < probe.size();) {
     const ssize_t n = write(out_fd, probe.data() + done, probe.size() - done);
-    if (n > 0)
+    if (n > 0) {
       done += static_cast<std::size_t>(n);
-    else if (!(n < 0 && (errno == EINTR || errno == EAGAIN)) || Clock::now() >= deadline)
-      return {};
+      continue;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (!(n < 0 && (errno == EINTR || errno == EAGAIN)) || left.count() <= 0) return {};
+    pollfd out{out_fd, POLLOUT, 0};  // a terminal slow to read
+    if (errno == EAGAIN) poll(&out, 1, static_cast<int>(left.count()));
   }
   std::string got;
   for (;;) {

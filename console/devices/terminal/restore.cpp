@@ -38,11 +38,21 @@ void write_all(int fd, const char* bytes, ssize_t length) {
 
 void restore_at_exit() { emergency_terminal_restore(); }
 
-// The restore runs at exit() and in the handler of a fault (signals.h).
+}  // namespace
+
+// A sanitizer's runtime, where one is linked in, ends a run it reports on without exit(): its
+// death callback is then the only place left to restore the terminal and show the report.
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
+namespace {
+
+// The restore runs at exit(), in the handler of a fault (signals.h) and before a sanitizer ends
+// the run.
 void install_hooks() {
   static const bool installed = [] {
     set_fault_restore(emergency_terminal_restore);
     std::atexit(restore_at_exit);
+    if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(emergency_terminal_restore);
     return true;
   }();
   (void)installed;

@@ -102,6 +102,11 @@ void check_termination() {
   if (const int sig = termination()->arrived()) throw ProgramExit(128 + sig, "");
 }
 
+int termination_status() {
+  const int sig = termination() ? termination()->arrived() : 0;
+  return sig ? 128 + sig : 0;
+}
+
 sigset_t termination_signals() { return ending_set; }
 
 void set_fault_restore(void (*restore)()) { fault_restore = restore; }

@@ -6,6 +6,7 @@
 #include <io.h>
 
 #include <cerrno>
+#include <string>
 
 #include "console/platform/exclusive_file.h"
 #include "text.h"
@@ -35,6 +36,22 @@ int errno_for(DWORD error) {
   }
 }
 
+// The handle as a C stream for writing; null (the handle closed) when that fails.
+std::FILE* stream_for(HANDLE handle, int& error) {
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+  if (fd < 0) {
+    CloseHandle(handle);
+    error = EMFILE;
+    return nullptr;
+  }
+  std::FILE* file = _fdopen(fd, "wb");
+  if (!file) {
+    error = errno;
+    _close(fd);
+  }
+  return file;
+}
+
 }  // namespace
 
 ExclusiveFile create_exclusive(const char* path) {
@@ -43,27 +60,51 @@ ExclusiveFile create_exclusive(const char* path) {
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
-      return {.file = nullptr, .error = EACCES, .locked_by_other = true};
-    return {.file = nullptr, .error = errno_for(error)};
+      return ExclusiveFile::failure(EACCES, true);
+    return ExclusiveFile::failure(errno_for(error));
   }
   // Only a disk file has contents to drop; a device keeps none.
   if (GetFileType(handle) == FILE_TYPE_DISK && !SetEndOfFile(handle)) {
     const DWORD error = GetLastError();
     CloseHandle(handle);
-    return {.file = nullptr, .error = errno_for(error)};
+    return ExclusiveFile::failure(errno_for(error));
   }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-  if (fd < 0) {
-    CloseHandle(handle);
-    return {.file = nullptr, .error = EMFILE};
+  int error = 0;
+  std::FILE* file = stream_for(handle, error);
+  ExclusiveFile created = ExclusiveFile::failure(error);
+  created.file = file;
+  return created;
+}
+
+void close_unwritten(std::FILE* file) {
+  const int null_fd = _open("NUL", _O_WRONLY | _O_BINARY);
+  if (null_fd >= 0) {
+    _dup2(null_fd, _fileno(file));
+    _close(null_fd);
   }
-  std::FILE* file = _fdopen(fd, "wb");
-  if (!file) {
-    const int error = errno;
-    _close(fd);
-    return {.file = nullptr, .error = error};
+  std::fclose(file);
+}
+
+std::string this_run() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  const std::string host = GetComputerNameW(name, &size) ? utf8_from_utf16(name) : "?";
+  return "process " + std::to_string(GetCurrentProcessId()) + " on " + host;
+}
+
+// The sharing mode is the lock on Windows: no lock file is ever taken.
+void release_exclusive(const ExclusiveFile&) {}
+
+std::FILE* create_new(const std::filesystem::path& path, int& error) {
+  // CREATE_NEW fails on any name that exists, a link included.
+  const HANDLE handle = CreateFileW(path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    error = code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS ? EEXIST : errno_for(code);
+    return nullptr;
   }
-  return {.file = file};
+  return stream_for(handle, error);
 }
 
 }  // namespace con

@@ -61,6 +61,8 @@ void check_termination() {
   if (const int status = end_status.load()) throw ProgramExit(status, "");
 }
 
+int termination_status() { return end_status.load(); }
+
 void wait_unless_ended(std::chrono::milliseconds time) {
   if (time.count() <= 0) return;
   if (end_handle)

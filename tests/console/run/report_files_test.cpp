@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "console/data_table.h"
 #include "console/run/report_figure.h"
@@ -162,6 +164,53 @@ TEST(ReportFigure, AxesWithTicksForAnyCurveEvenAFlatOrEmptyOne) {
     EXPECT_LE(count("class=\"y-tick\""), 12u) << what;
     EXPECT_NE(svg.find(">τ, с</text>"), std::string::npos) << what;
   }
+}
+
+TEST(ReportFiles, LinksAndFilesAtTheNextNamesAreNeverWrittenThroughAndNoNumberIsReused) {
+  const fs::path dir = e2e::fresh_dir();
+  std::ofstream(dir / "thesis.txt") << "mine";
+  const std::string base = "linklab-20261101-090507-";
+  // A dangling link, a link to the user's file, and a thousand press numbers taken already.
+  fs::create_symlink(dir / "planted.png", dir / (base + "01.png"));
+  fs::create_symlink(dir / "thesis.txt", dir / (base + "02.txt"));
+  char number[8];
+  for (int n = 3; n <= 1000; ++n) {
+    std::snprintf(number, sizeof number, "%02d", n);
+    std::ofstream(dir / (base + number + ".csv"));
+  }
+  Screen text;
+  const auto saved = con::save_report(dir, "linklab", text, moment());
+  EXPECT_EQ(saved.error, "");
+  EXPECT_EQ(saved.base, base + "1001");
+  // Claimed from press 1 on, as when another run took the numbers meanwhile: each name that
+  // anything has is passed by, never written through, and what was made for it goes again.
+  const auto claimed = con::claim_files(
+      dir, [](int press) { return con::report_stem("linklab", moment(), press, ""); }, 1,
+      {".png", ".txt"}, {".csv"});
+  for (std::FILE* f : claimed.files) std::fclose(f);
+  EXPECT_EQ(claimed.base, base + "1002");
+  EXPECT_FALSE(fs::exists(dir / "planted.png"));
+  EXPECT_EQ(e2e::read_file(dir / "thesis.txt"), "mine");
+  EXPECT_EQ(e2e::read_file(dir / (base + "03.csv")), "");
+  EXPECT_FALSE(fs::exists(dir / (base + "02.png")));  // the half-taken name left as it was
+}
+
+TEST(ReportFiles, SavesAtTheSameMomentFromManyRunsEachGetNamesOfTheirOwn) {
+  const fs::path dir = e2e::fresh_dir();
+  constexpr int savers = 4, each = 25;
+  std::vector<std::vector<std::string>> bases(savers);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < savers; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < each; ++i)
+        bases[t].push_back(con::save_report(dir, "profile", Screen{}, moment()).base);
+    });
+  for (auto& thread : threads) thread.join();
+  std::set<std::string> all;
+  for (const auto& mine : bases) all.insert(mine.begin(), mine.end());
+  EXPECT_EQ(all.size(), std::size_t{savers * each});
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()),
+            2 * savers * each);  // a picture and a text each
 }
 
 TEST(ReportFiles, AFolderThatCannotBeWrittenNamesTheFileAndLeavesNothing) {

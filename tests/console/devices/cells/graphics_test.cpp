@@ -340,6 +340,52 @@ TEST(TerminalGraphics, PictureFitsTheTextAreaWithItsAspectNeverPassingItsEdges) 
   }
 }
 
+// Sizes a lying terminal reports: a cell of a million pixels, a window of 65535 x 65535 pixels or
+// cells, many cells of a plausible size. None makes the picture larger than a real screen shows.
+TEST(TerminalGraphics, SizesBeyondBeliefGiveAPictureOfASaneSize) {
+  EXPECT_FALSE(
+      replied_cell_size(read_probe_replies("\x1b[6;1000000;1000000t\x1b[?62c"), 25, 80).known());
+  EXPECT_FALSE(
+      replied_cell_size(read_probe_replies("\x1b[4;65535;65535t\x1b[?62c"), 25, 80).known());
+  EXPECT_EQ(sane_cell({65535 / 80, 65535 / 25}), CellSize{});
+  EXPECT_EQ(sane_cell({9, 17}), (CellSize{9, 17}));
+  struct Case {
+    int rows, cols;
+    CellSize cell;
+  };
+  const Case cases[] = {
+      {25, 80, {1'000'000, 1'000'000}},
+      {25, 80, {65535 / 80, 65535 / 25}},
+      {65535, 65535, {}},
+      {65535, 65535, {128, 256}},
+      {100, 3000, {10, 20}},
+      {3000, 100, {10, 20}},
+      {-5, -5, {-1, -1}},
+      {0, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rows << "x" << c.cols << " cells of " << c.cell.width
+                                    << "x" << c.cell.height);
+    const ImageFit sixel = sixel_fit(c.rows, c.cols, c.cell);
+    EXPECT_GE(sixel.width, 0);
+    EXPECT_GE(sixel.height, 0);
+    EXPECT_LE(sixel.width, 640 * kLargestSixel);
+    EXPECT_LE(sixel.height, 350 * kLargestSixel);
+    const ImageFit kitty = kitty_fit(c.rows, c.cols, c.cell);
+    EXPECT_GE(kitty.columns, 1);
+    EXPECT_LE(kitty.columns, kMostCells);
+    EXPECT_GE(kitty.rows, 1);
+    EXPECT_LE(kitty.rows, kMostCells);
+    EXPECT_LE(kitty.width, kMostCells * kLargestCell.width);
+    EXPECT_LE(kitty.height, kMostCells * kLargestCell.height);
+  }
+  // The largest sixel picture is scaled and encoded in bounded memory.
+  const Pixels pixels = black();
+  const ImageFit largest = sixel_fit(65535, 65535, {128, 256});
+  EXPECT_EQ(scale_picture(pixels, largest.width, largest.height).size(),
+            std::size_t{640 * 350 * kLargestSixel * kLargestSixel});
+}
+
 TEST(TerminalGraphics, ScaledPictureKeepsThinLinesAndTheLastRowAndColumn) {
   Pixels pixels = black();
   for (int x = 0; x < 640; ++x) pixels[201 * 640 + x] = 14;  // a line one pixel high

@@ -2,7 +2,9 @@
 // probe and the choice it makes, the kitty and sixel images of the demo's graphics screen, and
 // the cells drawn again when the program leaves it.
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <fstream>
 #include <thread>
 
 #include "console/devices/cells/graphics.h"
@@ -177,6 +179,96 @@ TEST(TerminalPixels, SixelImageIsFittedAboveTheBottomRow) {
     EXPECT_NE(t.wait_for("Конец", cleared), std::string::npos);
     t.type("x");
     EXPECT_EQ(t.exit_status(), 0);
+    EXPECT_TRUE(pty::same_settings(t.settings_now(), t.settings_before()));
+  }
+}
+
+// The process's peak memory (VmHWM) in kB, 0 when it cannot be read.
+long peak_kb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// A terminal that lies about its size: the picture stays the size a real screen could show, the
+// run's memory stays small, and it ends as it should.
+TEST(TerminalPixels, SizesBeyondBeliefKeepThePictureAndTheMemorySmall) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr long most_kb = 256 * 1024;  // the sanitizer's own shadow memory comes on top
+#else
+  constexpr long most_kb = 64 * 1024;
+#endif
+  struct Case {
+    std::string name, graphics;
+    int rows, cols;
+    int cell_width, cell_height;  // reported by the pty; 0: none
+    std::string answer;
+    std::string raster;  // of the sixel picture
+  };
+  const Case cases[] = {
+      // Each taken as 8 x 16 cells: the sixel picture at its own size.
+      {"a cell of a million pixels", "sixel", 25, 80, 0, 0, "\x1b[6;1000000;1000000t\x1b[?62c",
+       "640;354"},
+      {"a text area of 65535 pixels", "sixel", 25, 80, 0, 0, "\x1b[4;65535;65535t\x1b[?62c",
+       "640;354"},
+      {"a window of 65535 pixels", "sixel", 25, 80, 65535 / 80, 65535 / 25, "", "640;354"},
+      {"kitty, a window of 65535 pixels", "kitty", 25, 80, 65535 / 80, 65535 / 25, "", ""},
+      // 1000 x 1000 cells believed: six times the picture's size at most.
+      {"a window of 65535 x 65535 cells", "sixel", 65535, 65535, 0, 0, "", "3840;2100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pty::Options o = terminal(c.answer);
+    o.rows = c.rows;
+    o.cols = c.cols;
+    o.cell_width = c.cell_width;
+    o.cell_height = c.cell_height;
+    pty::Terminal t(DEMO_BIN, {"--display=terminal", "--graphics=" + c.graphics}, o);
+    const std::size_t graphics = to_graphics_screen(t);
+    const std::size_t shown =
+        t.wait_for(c.graphics == "kitty" ? kKittyImage : kSixelImage, graphics);
+    ASSERT_NE(shown, std::string::npos);
+    if (!c.raster.empty()) {
+      EXPECT_NE(t.wait_for(kSixelImage + c.raster + "#0", graphics), std::string::npos);
+    }
+    const long peak = peak_kb(t.pid());
+    EXPECT_GT(peak, 0);
+    EXPECT_LE(peak, most_kb);
+    finish(t, shown);
+  }
+}
+
+// A terminal that stops reading (a frozen emulator, a stalled ssh) while a large picture goes
+// out: an ending signal still ends the run within a second, with its status and the settings.
+TEST(TerminalPixels, ATerminalThatStopsReadingCannotHoldARunThatIsToEnd) {
+  const std::pair<int, const char*> endings[] = {
+      {SIGTERM, "TERM"}, {SIGHUP, "HUP"}, {SIGINT, "INT"}};
+  for (const auto& [sig, name] : endings) {
+    SCOPED_TRACE(name);
+    pty::Options o = terminal("");
+    o.cell_width = 16;
+    o.cell_height = 32;  // a sixel picture of 1280 x 704
+    pty::Terminal t(DEMO_BIN, {"--display=terminal", "--graphics=sixel"}, o);
+    const std::size_t graphics = to_graphics_screen(t);
+    ASSERT_NE(t.wait_for(kSixelImage, graphics), std::string::npos);
+    t.stop_reading(true);
+    // Up after Up changes the picture, until the pty holds all it can and the writes wait.
+    int held = -1;
+    for (int quiet = 0, tries = 0; quiet < 20 && tries < 500; ++tries) {
+      t.type("\x1b[A");
+      std::this_thread::sleep_for(50ms);
+      const int now = t.unread();
+      quiet = now == held ? quiet + 1 : 0;
+      held = now;
+    }
+    ASSERT_GT(held, 0);
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_EQ(kill(t.pid(), sig), 0);
+    const int status = t.exit_status();
+    const auto took = std::chrono::steady_clock::now() - sent;
+    EXPECT_EQ(status, 128 + sig);
+    EXPECT_LT(took, 1s);
     EXPECT_TRUE(pty::same_settings(t.settings_now(), t.settings_before()));
   }
 }

@@ -79,8 +79,12 @@ void Terminal::read_output() {
   bool probe_answered = false;
   for (;;) {
     {
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
       if (stop_) return;
+      if (paused_) {
+        changed_.wait_for(lock, 50ms);
+        continue;
+      }
     }
     pollfd in{master_, POLLIN, 0};
     if (poll(&in, 1, 50) <= 0) continue;
@@ -102,6 +106,16 @@ void Terminal::read_output() {
     }
     changed_.notify_all();
   }
+}
+
+void Terminal::stop_reading(bool stopped) {
+  std::lock_guard lock(mutex_);
+  paused_ = stopped;
+}
+
+int Terminal::unread() const {
+  int n = 0;
+  return ioctl(master_, FIONREAD, &n) == 0 ? n : -1;
 }
 
 void Terminal::type(std::string_view bytes) {

@@ -30,6 +30,10 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   void type(std::string_view bytes);
+  // Stops reading what the program writes (a frozen terminal), or reads on.
+  void stop_reading(bool stopped);
+  // The bytes the program wrote that wait to be read.
+  int unread() const;
   // Gives the terminal a new size (the program gets SIGWINCH).
   void resize(int rows, int cols, int cell_width, int cell_height);
   pid_t pid() const { return pid_; }
@@ -54,7 +58,7 @@ class Terminal {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::string output_;
-  bool ended_ = false, stop_ = false;
+  bool ended_ = false, stop_ = false, paused_ = false;
   std::thread reader_;
 };
 

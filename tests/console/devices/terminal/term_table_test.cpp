@@ -21,6 +21,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The demo from its first prompt through its plot to its end, which is to give status 0.
+void through_the_demo(pty::Terminal& t) {
+  std::size_t at = t.wait_for("Имя");
+  ASSERT_NE(at, std::string::npos) << testing::PrintToString(t.output());
+  t.type("Оля\r");
+  ASSERT_NE(at = t.wait_for("Число", at), std::string::npos);
+  t.type("12\r");
+  ASSERT_NE(at = t.wait_for("Клавиша", at), std::string::npos);
+  t.type("g");
+  ASSERT_NE(at = t.wait_for("H(T0)", at), std::string::npos);
+  t.type("\r");
+  ASSERT_NE(at = t.wait_for("Конец", at), std::string::npos);
+  t.type("x");
+  EXPECT_EQ(t.exit_status(), 0);
+}
+
 TEST(TerminalTermTable, NoPaddingMarkersReachTheTerminalUnderAnyTerm) {
   const char* terms[] = {
       "xterm", "xterm-256color", "screen", "tmux-256color",         "linux",       "vt100",
@@ -34,21 +50,11 @@ TEST(TerminalTermTable, NoPaddingMarkersReachTheTerminalUnderAnyTerm) {
     o.env = {std::string("TERM=") + term, "-COLORTERM", "SDL_AUDIODRIVER=dummy", "-TMUX",
              "LC_ALL=C.UTF-8"};
     pty::Terminal t(DEMO_BIN, {"--display=terminal", "--graphics=braille"}, o);
-    std::size_t at = t.wait_for("Имя");
-    ASSERT_NE(at, std::string::npos) << testing::PrintToString(t.output());
-    t.type("Оля\r");
-    ASSERT_NE(at = t.wait_for("Число", at), std::string::npos);
-    t.type("12\r");
-    ASSERT_NE(at = t.wait_for("Клавиша", at), std::string::npos);
-    t.type("g");
-    ASSERT_NE(at = t.wait_for("H(T0)", at), std::string::npos);
-    t.type("\r");
-    ASSERT_NE(at = t.wait_for("Конец", at), std::string::npos);
-    t.type("x");
-    EXPECT_EQ(t.exit_status(), 0);
+    through_the_demo(t);
     const std::string out = t.output();
     EXPECT_EQ(out.find("$<"), std::string::npos) << testing::PrintToString(
         out.substr(out.find("$<") - std::min<std::size_t>(out.find("$<"), 40), 80));
+    EXPECT_EQ(out.find("ANSI sequences are used instead"), std::string::npos);
     EXPECT_TRUE(pty::same_settings(t.settings_now(), t.settings_before()));
   }
 }
@@ -91,6 +97,46 @@ TEST(TerminalTermTable, TheCursorOfALineInputShowsOnTheCell) {
     if (!c.at_end.empty()) {
       EXPECT_NE(out.find(c.at_end, typed), std::string::npos);
     }
+  }
+}
+
+// A user's own terminfo entry that would crash ncurses (a string where cup takes a number) or
+// hold every frame (a padding of 17 minutes): the built-in ANSI description serves instead, and
+// one line says so.
+TEST(TerminalTermTable, AnEntryWhoseStringsFailTheCheckGivesWayToTheAnsiDescription) {
+  struct Case {
+    const char* term;
+    const char* strings;  // ahead of xterm-256color's own
+  };
+  const Case cases[] = {
+      {"lab-string-cup", "cup=%p1%s"},
+      {"lab-third-parameter", "cup=\\E[%p3%d;%p2%dH"},
+      {"lab-long-padding", "clear=\\E[H\\E[2J$<999999>"},
+      {"lab-long-bell", "bel=^G$<5000>"},
+  };
+  const auto dir = e2e::fresh_dir();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    {
+      std::ofstream source(dir / "entry.src");
+      source << c.term << "|an entry to be refused,\n\t" << c.strings << ", use=xterm-256color,\n";
+    }
+    const std::string tic = "tic -x -o '" + (dir / "terminfo").string() + "' '" +
+                            (dir / "entry.src").string() + "' 2>/dev/null";
+    ASSERT_EQ(system(tic.c_str()), 0);
+    pty::Options o;
+    o.env = {std::string("TERM=") + c.term,
+             "TERMINFO=" + (dir / "terminfo").string(),
+             "-COLORTERM",
+             "SDL_AUDIODRIVER=dummy",
+             "-TMUX",
+             "LC_ALL=C.UTF-8"};
+    pty::Terminal t(DEMO_BIN, {"--display=terminal", "--graphics=braille"}, o);
+    ASSERT_NE(t.wait_for("the common ANSI sequences are used instead"), std::string::npos)
+        << testing::PrintToString(t.output());
+    through_the_demo(t);
+    EXPECT_NE(t.output().find("\x1b[?1049h"), std::string::npos);  // the ANSI alternate screen
+    EXPECT_TRUE(pty::same_settings(t.settings_now(), t.settings_before()));
   }
 }
 
