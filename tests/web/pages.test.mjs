@@ -150,7 +150,7 @@ describe('web page (Chromium)', () => {
   test('profile: a link\'s ?keys= never presses F12, so no download starts without a click', async () => {
     const download = fs.mkdtempSync(path.join(os.tmpdir(), 'lab-download-'));
     const keys = '2{Enter}{F12}1000{Enter}{F12}';
-    const page = await openPage(browser, `${server.url}profile.html?keys=${encodeURIComponent(keys)}`);
+    const page = await openPage(shared.browser, `${shared.server.url}profile.html?keys=${encodeURIComponent(keys)}`);
     const cdp = await page.createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: download });
     await idle(page);

@@ -214,8 +214,8 @@ TEST(TerminalPixels, SizesBeyondBeliefKeepThePictureAndTheMemorySmall) {
        "640;354"},
       {"a window of 65535 pixels", "sixel", 25, 80, 65535 / 80, 65535 / 25, "", "640;354"},
       {"kitty, a window of 65535 pixels", "kitty", 25, 80, 65535 / 80, 65535 / 25, "", ""},
-      // 1000 x 1000 cells believed: six times the picture's size at most.
-      {"a window of 65535 x 65535 cells", "sixel", 65535, 65535, 0, 0, "", "3840;2100"},
+      // The picture covers the 80 x 25 cells of the text screen, however many the terminal has.
+      {"a window of 65535 x 65535 cells", "sixel", 65535, 65535, 0, 0, "", "640;354"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
