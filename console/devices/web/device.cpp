@@ -185,6 +185,18 @@ class WebDevice final : public Device {
 
   double seconds_since_midnight() override { return clock_.seconds_since_midnight(); }
 
+  // The keys typed during a pause or a tune wait in the page: they come into the buffer first,
+  // as keys typed while the program was busy, in their order.
+  std::size_t take_typed(bool (*which)(const Key&)) override {
+    for (;;) {
+      char text[longest_key_text];
+      const int length = lab_page_next_key(0, text, longest_key_text);
+      if (length < 0) break;
+      type(std::string_view(text, static_cast<std::size_t>(length)));
+    }
+    return keys_.remove_typed(which);
+  }
+
   void notify(std::string_view text) override {
     lab_page_notify(std::string(text).c_str(),
                     std::chrono::duration<double, std::milli>(TitleNotice::shown_for).count());
