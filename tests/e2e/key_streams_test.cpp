@@ -137,9 +137,15 @@ TEST(KeyStreams, AnEndlessStreamOfKeysIsReadInTheMemoryOfAShortScript) {
   writer.join();
   EXPECT_EQ(r.status, 143) << r.err;
   EXPECT_GE(written, 256 << 10);
-  // A short run takes about 3 MB; reading the stream whole would take hundreds.
+  // A short run takes about 3 MB (about 32 MB with the sanitizer's shadow memory); reading the
+  // stream whole would take hundreds.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr long most_kb = 64 * 1024;
+#else
+  constexpr long most_kb = 32 * 1024;
+#endif
   EXPECT_GT(peak, 0);
-  EXPECT_LT(peak, 32 * 1024) << "kB after " << written << " bytes of keys";
+  EXPECT_LT(peak, most_kb) << "kB after " << written << " bytes of keys";
 }
 
 TEST(KeyStreams, AFaultInAPipeEndsTheRunWhereItIsReachedWithItsPosition) {
