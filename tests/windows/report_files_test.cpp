@@ -15,9 +15,10 @@
 namespace windows_test {
 namespace {
 
-// The report files of a folder by name without the moment: "linklab-01-inertial-step-plot.csv".
+// The report files of a folder by name without the moment: "linklab-inertial-step-plot.csv".
 std::map<std::string, std::string> reports(const fs::path& dir) {
-  static const std::regex moment(R"(-\d{8}-\d{6}-)");
+  // The moment and the press's number: two presses may fall in one second or in two.
+  static const std::regex moment(R"(-\d{8}-\d{6}-\d{2,}-)");
   std::map<std::string, std::string> found;
   for (const auto& [name, data] : e2e::files_in(dir))
     if (std::regex_search(name, moment)) found[std::regex_replace(name, moment, "-")] = data;
@@ -48,13 +49,13 @@ TEST(WindowsReport, F12WritesTheNativeFilesAndAWorkbookWithItsCharts) {
     sides[windows] = reports(dir);
   }
   const auto &native = sides[0], &windows = sides[1];
-  const std::string table = "linklab-01-oscillating-frequency-table",
-                    plot = "linklab-02-oscillating-amplitude-plot";
+  const std::string table = "linklab-oscillating-frequency-table",
+                    plot = "linklab-oscillating-amplitude-plot";
   std::vector<std::string> names;
   for (const auto& [name, data] : windows) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{table + ".csv", table + ".png", table + ".txt",
-                                             table + ".xlsx", plot + ".csv", plot + ".png",
-                                             plot + ".svg", plot + ".xlsx"}));
+  EXPECT_EQ(names, (std::vector<std::string>{plot + ".csv", plot + ".png", plot + ".svg",
+                                             plot + ".xlsx", table + ".csv", table + ".png",
+                                             table + ".txt", table + ".xlsx"}));
   for (const auto& [name, data] : windows) {
     const auto found = native.find(name);
     ASSERT_NE(found, native.end()) << name;
