@@ -2,22 +2,15 @@
 # packages: zlib and on it libxlsxwriter (both static), for the report key's workbook. `./lab`
 # unpacks the sources (apt-get source) into LAB_DEBIAN_SOURCES; without them the pages save
 # everything but the workbook.
-include(ExternalProject)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-sources.cmake)
 
-set(LAB_DEBIAN_SOURCES "${CMAKE_BINARY_DIR}/debian-sources" CACHE PATH
-  "Folder holding Debian's zlib and libxlsxwriter source packages, unpacked")
-
-file(GLOB lab_zlib_source LIST_DIRECTORIES true "${LAB_DEBIAN_SOURCES}/zlib-[0-9]*")
-file(GLOB lab_xlsxwriter_source LIST_DIRECTORIES true "${LAB_DEBIAN_SOURCES}/libxlsxwriter-[0-9]*")
-list(FILTER lab_zlib_source EXCLUDE REGEX "\\.(tar\\..*|dsc)$")
-list(FILTER lab_xlsxwriter_source EXCLUDE REGEX "\\.(tar\\..*|dsc)$")
+lab_find_debian_source(zlib lab_zlib_source)
+lab_find_debian_source(libxlsxwriter lab_xlsxwriter_source)
 if(NOT lab_zlib_source OR NOT lab_xlsxwriter_source)
   message(STATUS "No zlib and libxlsxwriter sources in ${LAB_DEBIAN_SOURCES}: the pages write "
     "no workbook")
   return()
 endif()
-list(GET lab_zlib_source 0 lab_zlib_source)
-list(GET lab_xlsxwriter_source 0 lab_xlsxwriter_source)
 
 set(lab_web_deps "${CMAKE_BINARY_DIR}/deps")
 file(MAKE_DIRECTORY "${lab_web_deps}/include")
@@ -44,20 +37,9 @@ set_target_properties(lab_web_zlib PROPERTIES OUTPUT_NAME z
 target_compile_options(lab_web_zlib PRIVATE -w)  # not our code: its warnings are not ours
 
 # The locale-free number writer, as in the Windows build.
-ExternalProject_Add(lab_web_libxlsxwriter
-  SOURCE_DIR ${lab_xlsxwriter_source}
-  BINARY_DIR ${CMAKE_BINARY_DIR}/deps-build/libxlsxwriter
-  CMAKE_ARGS ${lab_web_deps_args} -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
+lab_static_from_source(lab_web_libxlsxwriter SOURCE ${lab_xlsxwriter_source}
+  PREFIX ${lab_web_deps} LIBRARY libxlsxwriter.a IMPORTED LibXlsxWriter::LibXlsxWriter
+  LINK lab_web_zlib DEPENDS lab_web_zlib
+  ARGS ${lab_web_deps_args} -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
     -DUSE_DTOA_LIBRARY=ON -DZLIB_INCLUDE_DIR=${lab_web_deps}/include
-    -DZLIB_LIBRARY=${lab_web_deps}/lib/libz.a
-  DEPENDS lab_web_zlib
-  BUILD_BYPRODUCTS ${lab_web_deps}/lib/libxlsxwriter.a
-  INSTALL_COMMAND ${CMAKE_COMMAND} --build . --target install
-  LOG_CONFIGURE ON LOG_BUILD ON LOG_INSTALL ON LOG_OUTPUT_ON_FAILURE ON)
-
-add_library(LibXlsxWriter::LibXlsxWriter STATIC IMPORTED GLOBAL)
-set_target_properties(LibXlsxWriter::LibXlsxWriter PROPERTIES
-  IMPORTED_LOCATION ${lab_web_deps}/lib/libxlsxwriter.a
-  INTERFACE_INCLUDE_DIRECTORIES ${lab_web_deps}/include
-  INTERFACE_LINK_LIBRARIES lab_web_zlib)
-add_dependencies(LibXlsxWriter::LibXlsxWriter lab_web_libxlsxwriter)
+    -DZLIB_LIBRARY=${lab_web_deps}/lib/libz.a)

@@ -2,20 +2,15 @@
 # source packages: libpng (static, on the mingw zlib) and SDL2 (SDL2.dll). `./lab windows`
 # unpacks the sources (apt-get source) into LAB_DEBIAN_SOURCES; the builds stay in the build
 # folder, so they are made once.
-include(ExternalProject)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-sources.cmake)
 
-set(LAB_DEBIAN_SOURCES "${CMAKE_BINARY_DIR}/debian-sources" CACHE PATH
-  "Folder holding Debian's libpng1.6 and libsdl2 source packages, unpacked")
-
-# The unpacked source folder of a Debian source package, e.g. libpng1.6-1.6.39.
+# The source folder of a Debian source package the Windows build cannot go without.
 function(lab_debian_source package out)
-  file(GLOB found LIST_DIRECTORIES true "${LAB_DEBIAN_SOURCES}/${package}-[0-9]*")
-  list(FILTER found EXCLUDE REGEX "\\.(tar\\..*|dsc)$")
-  if(NOT found)
+  lab_find_debian_source(${package} dir)
+  if(NOT dir)
     message(FATAL_ERROR "No ${package} source in ${LAB_DEBIAN_SOURCES}: run ./lab windows, or "
       "`apt-get source --only-source ${package}` in that folder")
   endif()
-  list(GET found 0 dir)
   set(${out} "${dir}" PARENT_SCOPE)
 endfunction()
 
@@ -32,20 +27,10 @@ set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 
 lab_debian_source(libpng1.6 lab_png_source)
-ExternalProject_Add(lab_libpng
-  SOURCE_DIR ${lab_png_source}
-  BINARY_DIR ${CMAKE_BINARY_DIR}/deps-build/libpng
-  CMAKE_ARGS ${lab_deps_args} -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF
-    -DPNG_TESTS=OFF -DZLIB_USE_STATIC_LIBS=ON -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON
-  BUILD_BYPRODUCTS ${lab_deps_prefix}/lib/libpng16.a
-  INSTALL_COMMAND ${CMAKE_COMMAND} --build . --target install
-  LOG_CONFIGURE ON LOG_BUILD ON LOG_INSTALL ON LOG_OUTPUT_ON_FAILURE ON)
-add_library(PNG::PNG STATIC IMPORTED GLOBAL)
-set_target_properties(PNG::PNG PROPERTIES
-  IMPORTED_LOCATION ${lab_deps_prefix}/lib/libpng16.a
-  INTERFACE_INCLUDE_DIRECTORIES ${lab_deps_prefix}/include
-  INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
-add_dependencies(PNG::PNG lab_libpng)
+lab_static_from_source(lab_libpng SOURCE ${lab_png_source} PREFIX ${lab_deps_prefix}
+  LIBRARY libpng16.a IMPORTED PNG::PNG LINK ZLIB::ZLIB
+  ARGS ${lab_deps_args} -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF
+    -DZLIB_USE_STATIC_LIBS=ON -DSKIP_INSTALL_PROGRAMS=ON -DSKIP_INSTALL_FILES=ON)
 # find_package(PNG) takes these and the target above.
 set(PNG_LIBRARY ${lab_deps_prefix}/lib/libpng16.a CACHE FILEPATH "" FORCE)
 set(PNG_PNG_INCLUDE_DIR ${lab_deps_prefix}/include CACHE PATH "" FORCE)
@@ -77,17 +62,8 @@ endif()
 # libxlsxwriter (static, on the mingw zlib) for the report key's workbook; its locale-free
 # number writer, so that a cell's digits never depend on the C locale.
 lab_debian_source(libxlsxwriter lab_xlsxwriter_source)
-ExternalProject_Add(lab_libxlsxwriter
-  SOURCE_DIR ${lab_xlsxwriter_source}
-  BINARY_DIR ${CMAKE_BINARY_DIR}/deps-build/libxlsxwriter
-  CMAKE_ARGS ${lab_deps_args} -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
-    -DUSE_DTOA_LIBRARY=ON -DZLIB_USE_STATIC_LIBS=ON
-  BUILD_BYPRODUCTS ${lab_deps_prefix}/lib/libxlsxwriter.a
-  INSTALL_COMMAND ${CMAKE_COMMAND} --build . --target install
-  LOG_CONFIGURE ON LOG_BUILD ON LOG_INSTALL ON LOG_OUTPUT_ON_FAILURE ON)
-add_library(LibXlsxWriter::LibXlsxWriter STATIC IMPORTED GLOBAL)
-set_target_properties(LibXlsxWriter::LibXlsxWriter PROPERTIES
-  IMPORTED_LOCATION ${lab_deps_prefix}/lib/libxlsxwriter.a
-  INTERFACE_INCLUDE_DIRECTORIES ${lab_deps_prefix}/include
-  INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
-add_dependencies(LibXlsxWriter::LibXlsxWriter lab_libxlsxwriter)
+lab_static_from_source(lab_libxlsxwriter SOURCE ${lab_xlsxwriter_source}
+  PREFIX ${lab_deps_prefix} LIBRARY libxlsxwriter.a IMPORTED LibXlsxWriter::LibXlsxWriter
+  LINK ZLIB::ZLIB
+  ARGS ${lab_deps_args} -DBUILD_SHARED_LIBS=OFF -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF
+    -DUSE_DTOA_LIBRARY=ON -DZLIB_USE_STATIC_LIBS=ON)
