@@ -64,20 +64,35 @@ TEST_F(Window, KeyRoadShowsTheHeadlessSnapshotsPixelForPixel) {
   EXPECT_NEAR(heard[2].onset - heard[0].onset, 2 * 0.25, 0.001);
 }
 
-// The keypad's decimal key with Num Lock on types one '.': the window takes the key itself (a
-// Russian layout's text input would be ',') and drops the text input that follows it.
-TEST_F(Window, KeypadDecimalTypesAPoint) {
-  start_demo({"--keys=Ян{Enter}"});
-  ASSERT_TRUE(wait_for_snapshot("Число"));
-  key("Num_Lock");
-  type("12");
-  key("KP_Decimal");
-  type("5");
-  key("Return");
-  EXPECT_TRUE(wait_for_snapshot("Число? 12.5\n 12.5\n"));
-  key("Num_Lock");
-  e2e::run(close_window, {window_}, x_options());
-  EXPECT_EQ(finish().status, 255);
+// The keypad's decimal key with Num Lock on types one '.', whatever the layout: the window
+// takes the key itself and drops the text input that follows it (the Russian layout's keypad
+// key gives a ',' as text).
+TEST_F(Window, KeypadDecimalTypesAPointInEveryLayout) {
+  const std::string setxkbmap = e2e::find_program("setxkbmap");
+  LAB_REQUIRE(!setxkbmap.empty(), "setxkbmap is not installed (x11-xkb-utils)");
+  // The key by its code (KPDL in the server's evdev key codes), as a keyboard sends it: by a
+  // keysym's name xdotool would toggle Num Lock itself to reach the keysym's level.
+  const std::string keypad_decimal = "91";
+  for (const char* layout : {"us", "ru"}) {
+    SCOPED_TRACE(layout);
+    dir_ = e2e::fresh_dir(std::string("-") + layout);
+    window_.clear();
+    start_demo({"--keys=Ян{Enter}"});
+    ASSERT_TRUE(wait_for_snapshot("Число"));
+    // Set while the window holds the server, which keeps its keyboard map until the last client
+    // leaves; the layout goes back to "us" before the next run.
+    ASSERT_EQ(e2e::run(setxkbmap, {"-layout", layout}, x_options()).status, 0);
+    key("Num_Lock");
+    type("12");
+    key(keypad_decimal);
+    type("5");
+    key("Return");
+    EXPECT_TRUE(wait_for_snapshot("Число? 12.5\n 12.5\n"));
+    key("Num_Lock");
+    e2e::run(setxkbmap, {"-layout", "us"}, x_options());
+    e2e::run(close_window, {window_}, x_options());
+    EXPECT_EQ(finish().status, 255);
+  }
 }
 
 // Closing the window ends the run as Ctrl+Break does; so do Ctrl+C and Ctrl+Pause; a
