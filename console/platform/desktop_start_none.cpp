@@ -1,0 +1,12 @@
+// No desktop starts the program without a terminal here (Windows, a web page).
+#include "console/platform/desktop_start.h"
+
+namespace con {
+
+bool started_by_desktop() { return false; }
+
+bool restart_in_terminal_emulator(const std::vector<std::string>&) { return false; }
+
+bool notify_desktop(const std::string&, const std::string&) { return false; }
+
+}  // namespace con
