@@ -31,44 +31,24 @@ void write_recorder(const fs::path& file, const fs::path& record, int status) {
 
 struct DesktopCase {
   const char* name;
-  std::vector<std::string> args;       // after the program
-  bool sdl_unloadable;                 // else SDL2 loads and its video driver fails
-  int emulator_status;                 // the fake x-terminal-emulator's; -1: there is none
-  bool marked;                         // already started again in a terminal
-  int status;                          // the run's
-  std::vector<std::string> restarted;  // the emulator's arguments after the program; empty: not
-                                       // started
-  const char* notified;                // a text the notification holds; nullptr: none sent
+  std::vector<std::string> args;  // after the program
+  bool sdl_unloadable;            // else SDL2 loads and its video driver fails
+  int emulator_status;            // the fake x-terminal-emulator's; -1: there is none
+  bool marked;                    // already started again in a terminal
+  int status;                     // the run's: 0 once it goes on in the terminal emulator
+  const char* notified;           // a text the notification holds; nullptr: none is sent
 };
 
+// clang-format off
 const DesktopCase desktop_cases[] = {
-    {"NoSdl2RestartsInTheTerminalEmulator",
-     {"--window", "--clock=5"},
-     true,
-     0,
-     false,
-     0,
-     {"--clock=5"},
-     nullptr},
-    {"AFailingDisplayRestartsToo",
-     {"--clock=5", "--display=window"},
-     false,
-     0,
-     false,
-     0,
-     {"--clock=5"},
-     nullptr},
-    {"NoTerminalEmulatorThatStartsNotifies",
-     {"--window"},
-     true,
-     1,
-     false,
-     2,
-     {},
-     "apt install libsdl2-2.0-0"},
-    {"NoTerminalEmulatorNotifies", {"--window"}, false, -1, false, 2, {}, "no window could open"},
-    {"AProgramStartedAgainNeverRestarts", {"--window"}, true, 0, true, 2, {}, nullptr},
+    // name                                    args                               no SDL2 emulator marked status notified
+    {"NoSdl2RestartsInTheTerminalEmulator",    {"--window", "--clock=5"},         true,   0,       false, 0,     nullptr},
+    {"AFailingDisplayRestartsToo",             {"--clock=5", "--display=window"}, false,  0,       false, 0,     nullptr},
+    {"NoTerminalEmulatorThatStartsNotifies",   {"--clock=5", "--window"},         true,   1,       false, 2,     "apt install libsdl2-2.0-0"},
+    {"NoTerminalEmulatorNotifies",             {"--window"},                      false,  -1,      false, 2,     "no window could open"},
+    {"AProgramStartedAgainNeverRestarts",      {"--window"},                      true,   0,       true,  2,     nullptr},
 };
+// clang-format on
 
 TEST(DesktopStart, AProgramWhoseWindowCannotOpenGoesOnInATerminalOrSaysWhy) {
   const std::string program = fs::canonical(LINKLAB_BIN).string();
@@ -95,14 +75,16 @@ TEST(DesktopStart, AProgramWhoseWindowCannotOpenGoesOnInATerminalOrSaysWhy) {
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_EQ(r.out, "");
 
-    const std::string emulator = e2e::read_file(dir / "emulator.txt");
-    if (c.restarted.empty()) {
-      EXPECT_EQ(emulator, c.emulator_status > 0 ? "-e\n" + program + "\nmarker=1\n" : "");
-    } else {
-      std::string want = "-e\n" + program + "\n";
-      for (const std::string& arg : c.restarted) want += arg + "\n";
-      EXPECT_EQ(emulator, want + "marker=1\n");
+    // The emulator, where one was tried, was given the program and its arguments but the window
+    // option, and the marker.
+    std::string given;
+    if (c.emulator_status >= 0 && !c.marked) {
+      given = "-e\n" + program + "\n";
+      for (const std::string& arg : c.args)
+        if (arg.find("window") == std::string::npos) given += arg + "\n";
+      given += "marker=1\n";
     }
+    EXPECT_EQ(e2e::read_file(dir / "emulator.txt"), given);
 
     const std::string notified = e2e::read_file(dir / "notified.txt");
     if (!c.notified) {
