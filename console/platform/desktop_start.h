@@ -17,6 +17,12 @@ bool started_by_desktop();
 // one has started; one that ends at once with a failure (no display it can use) counts as not
 // started.
 bool restart_in_terminal_emulator(const std::vector<std::string>& command_line);
+// Whether the program is one started again in a terminal emulator and runs on that terminal,
+// which closes when the program ends.
+bool started_again_in_terminal();
+// Waits until Enter is pressed on the terminal, the terminal is gone or the run is to end (a
+// termination signal).
+void wait_for_enter();
 // Shows `summary` and `body` as a desktop notification (notify-send); false when none could be
 // shown.
 bool notify_desktop(const std::string& summary, const std::string& body);

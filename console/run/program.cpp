@@ -451,6 +451,13 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   for (const std::string& failure : failures) print_error(info.name, failure);
   if (!failures.empty() && (status == 0 || status == exit_input_ran_out))
     status = exit_output_failed;
+  // A program the desktop started again in a terminal emulator takes that terminal with it when
+  // it ends: what it said at its end stays until it has been read.
+  if ((!message.empty() || !failures.empty()) && started_again_in_terminal()) {
+    print_error(info.name,
+                bilingual("нажмите Enter, чтобы закрыть окно", "press Enter to close the window"));
+    wait_for_enter();
+  }
 #ifdef __EMSCRIPTEN__
   // A run that waited on the page has left main's caller long ago: the status reaches the
   // host (the page, or Node) only through exit.

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "console/platform/program_environment.h"
+#include "signals.h"
 
 extern char** environ;
 
@@ -116,6 +117,26 @@ bool restart_in_terminal_emulator(const std::vector<std::string>& command_line) 
     if (!status || *status == 0) return true;
   }
   return false;
+}
+
+bool started_again_in_terminal() {
+  const char* marker = std::getenv(kRestartMarker);
+  return marker && *marker && is_interactive(0) && is_interactive(2);
+}
+
+void wait_for_enter() {
+  pollfd waits[2] = {{0, POLLIN, 0}, {termination_fd(), POLLIN, 0}};
+  for (;;) {
+    if (poll(waits, waits[1].fd >= 0 ? 2 : 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (waits[1].revents || termination_status()) return;
+    char c = 0;
+    const ssize_t n = read(0, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || c == '\n' || c == '\r') return;
+  }
 }
 
 bool notify_desktop(const std::string& summary, const std::string& body) {
