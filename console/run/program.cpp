@@ -13,9 +13,11 @@
 #include "console/devices/script_keys.h"
 #include "console/errors.h"
 #include "console/key_script.h"
+#include "console/platform/desktop_start.h"
 #include "console/platform/input_stream.h"
 #include "console/platform/program_environment.h"
 #include "console/platform/signals.h"
+#include "console/system_reason.h"
 #include "console/utf8_path.h"
 #include "help_text.h"
 #include "recording_device.h"
@@ -280,6 +282,31 @@ std::unique_ptr<Device> make_front_end(const ProgramInfo& info, const Options& o
   return nullptr;
 }
 
+// The command line of the program started again in a terminal: the same without the window
+// asked for, so that it takes the terminal.
+std::vector<std::string> without_window_option(std::vector<std::string> args) {
+  std::erase_if(
+      args, [](const std::string& arg) { return arg == "--window" || arg == "--display=window"; });
+  return args;
+}
+
+// A window that cannot open for a program the desktop started (whose stderr nobody reads, the
+// reason already written there): the program goes on in the desktop's terminal emulator, and
+// the run ends with 0 once that has started; else the desktop shows why, and the run ends with
+// `status`.
+int without_window(const ProgramInfo& info, const std::vector<std::string>& args,
+                   const std::string& why, int status) {
+  if (!started_by_desktop()) return status;
+  if (restart_in_terminal_emulator(without_window_option(args))) return 0;
+  const std::string explanation =
+      bilingual("окно не открылось, а эмулятора терминала нет: запустите программу в терминале",
+                "no window could open and there is no terminal emulator: start the program in a "
+                "terminal");
+  print_error(info.name, explanation);
+  notify_desktop(std::string(info.name), why + "\n" + explanation);
+  return status;
+}
+
 }  // namespace
 
 int run_program(int argc, char** argv, const ProgramInfo& info,
@@ -287,11 +314,14 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   prepare_standard_streams();
   if (window_program()) enter_documents_folder();
   Options options;
+  std::vector<std::string> args;
   FrontEnd chosen = FrontEnd::headless;
+  bool opening_window = false;
   std::unique_ptr<Device> front_end;
   std::optional<SnapshotFolder> snapshots;
   try {
-    options = parse_options(program_arguments(argc, argv));
+    args = program_arguments(argc, argv);
+    options = parse_options(args);
     if (options.help || options.version) {
       std::fputs((options.help ? help_text(info) : version_text(info)).c_str(), stdout);
       return 0;
@@ -302,7 +332,9 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     if (options.screen) check_screen_file(*options.screen);
     ScriptKeys keys = script_keys(options);
     if (options.snapshots) snapshots.emplace(*options.snapshots);
+    opening_window = chosen == FrontEnd::window;
     front_end = make_front_end(info, options, chosen, std::move(keys));
+    opening_window = false;
     // An earlier run's snapshots go only once nothing else can refuse the command line.
     if (snapshots) snapshots->remove_former_snapshots();
   } catch (const UsageError& e) {
@@ -310,13 +342,14 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
     std::fprintf(stderr, "Try '%.*s --help' for more information.\n",
                  static_cast<int>(info.name.size()), info.name.data());
     std::fflush(stderr);
-    return exit_usage;
+    return opening_window ? without_window(info, args, e.message, exit_usage) : exit_usage;
   } catch (const SnapshotFolderRefused& e) {
     print_error(info.name, e.what());
     return exit_usage;
   } catch (const ProgramExit& e) {  // a front end that cannot start, a signal meanwhile
     if (!e.message.empty()) print_error(info.name, e.message);
-    return e.status;
+    return opening_window && !termination_status() ? without_window(info, args, e.message, e.status)
+                                                   : e.status;
   }
 
   // Snapshots of an interactive run at most a few a second: cycling hints change the screen at
@@ -418,6 +451,13 @@ int run_program(int argc, char** argv, const ProgramInfo& info,
   for (const std::string& failure : failures) print_error(info.name, failure);
   if (!failures.empty() && (status == 0 || status == exit_input_ran_out))
     status = exit_output_failed;
+  // A program the desktop started again in a terminal emulator takes that terminal with it when
+  // it ends: what it said at its end stays until it has been read.
+  if ((!message.empty() || !failures.empty()) && started_again_in_terminal()) {
+    print_error(info.name,
+                bilingual("нажмите Enter, чтобы закрыть окно", "press Enter to close the window"));
+    wait_for_enter();
+  }
 #ifdef __EMSCRIPTEN__
   // A run that waited on the page has left main's caller long ago: the status reaches the
   // host (the page, or Node) only through exit.
