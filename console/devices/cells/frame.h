@@ -83,10 +83,9 @@ std::string small_terminal_frame(const FrameStrings& strings,
                                  const std::vector<std::string>& notice, int cols, int rows);
 
 // A notice shown on the screen where the terminal's title does not show it: a row of `width`
-// cells (at most the screen's), the text in CP866 cut to them and blanks after it, black on
-// light grey.
-std::vector<Cell> notice_row(std::string_view text, int width);
-inline constexpr std::uint8_t kNoticeAttribute = 0x70;
+// cells (at most the screen's), the text in CP866 cut to them and blanks after it, in reverse
+// video (black on light grey) unless another `attribute` is given.
+std::vector<Cell> notice_row(std::string_view text, int width, std::uint8_t attribute = 0x70);
 
 // The picture as plain UTF-8 rows: blanks at line ends and blank rows at the end dropped.
 std::string picture_text(const TextPicture& picture);

@@ -172,12 +172,19 @@ class TerminalDevice final : public WaitingDevice {
     arm_terminal_restore(kIn, out_, saved_, restore_bytes_);
   }
 
+  // Where the kitty image goes: 80 x 25 cells at the top left at most, not a larger
+  // terminal's whole area.
+  ImageFit kitty_image_fit() const {
+    return kitty_fit(std::min(rows_, Screen::rows), std::min(cols_, Screen::cols), cell_);
+  }
+
   // The terminal row the notice is written on by itself, outside the picture: the first below
-  // the 80 x 25 cells, or the last under a sixel image (which keeps off it); -1 where the notice
-  // goes over the picture's bottom row, in its cells or in its image.
+  // the 80 x 25 cells, or the last below an image that leaves it free (sixel always keeps off
+  // it); -1 where the notice goes over the picture's bottom row, in its cells or in its image.
   int notice_line_row() const {
     if (rows_ > Screen::rows) return Screen::rows;
-    if (image_wanted_ && graphics_ == GraphicsMethod::sixel) return rows_ - 1;
+    if (image_wanted_ && (graphics_ == GraphicsMethod::sixel || kitty_image_fit().rows < rows_))
+      return rows_ - 1;
     return -1;
   }
 
@@ -196,12 +203,13 @@ class TerminalDevice final : public WaitingDevice {
   }
 
   // The image as it is to be shown: the screen's, its bottom text row holding the notice while
-  // one shows over it.
+  // one shows over it, in white on black (an image shrunk to the terminal keeps lit strokes,
+  // not dark ones).
   const std::vector<std::uint8_t>& shown_image() {
     if (!notice_over_picture()) return image_;
     noticed_image_.assign(image_.begin(), image_.end());
     Screen cells;
-    const std::vector<Cell> row = notice_row(*screen_notice_, Screen::cols);
+    const std::vector<Cell> row = notice_row(*screen_notice_, Screen::cols, 0x0F);
     std::copy(row.begin(), row.end(), cells.cells.begin() + (Screen::rows - 1) * Screen::cols);
     render_text_row(cells, Screen::rows, noticed_image_.data());
     return noticed_image_;
@@ -339,7 +347,7 @@ class TerminalDevice final : public WaitingDevice {
         // below them.
         const int cols = std::min(cols_, Screen::cols);
         if (graphics_ == GraphicsMethod::kitty) {
-          const ImageFit fit = kitty_fit(std::min(rows_, Screen::rows), cols, cell_);
+          const ImageFit fit = kitty_image_fit();
           // A picture that must shrink is scaled here, as for sixel, and sent at the cells' size.
           if (fit.width < Screen::width || fit.height < Screen::height)
             out += kitty_image(scale_picture(image, fit.width, fit.height), kImageId, fit.columns,
