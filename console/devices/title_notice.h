@@ -1,6 +1,7 @@
 #pragma once
 // How long a notice (what F12 saved) stays in the title of the terminal or the window before
-// the title goes back: the rule the front ends with a title share; each sets its title itself.
+// the title goes back (or on the terminal's screen, where its title would not show it or not
+// come back): the rule the front ends with a title share; each shows the notice itself.
 #include <chrono>
 #include <optional>
 #include <string>

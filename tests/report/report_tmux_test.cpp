@@ -1,6 +1,6 @@
-// The report key on the terminal front end, in tmux: F12 saves the screen, the pane's title
-// says what was saved for two seconds, the program never sees the key; and --snapshots of a
-// plot whose hints cycle at every poll writes only a few snapshots a second.
+// The report key on the terminal front end, in tmux: F12 saves the screen, the bottom row says
+// what was saved for two seconds (tmux shows no title), the program never sees the key; and
+// --snapshots of a plot whose hints cycle at every poll writes only a few snapshots a second.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -24,7 +24,7 @@ std::size_t count_with(const fs::path& dir, const std::string& ext) {
   return n;
 }
 
-TEST(ReportTmux, F12SavesTheScreenAndTheTitleSaysSoForTwoSeconds) {
+TEST(ReportTmux, F12SavesTheScreenAndTheScreenSaysSoForTwoSeconds) {
   LAB_REQUIRE(tmux::available(), tmux::missing);
   const fs::path dir = e2e::fresh_dir();
   tmux::Session s("env LINKLAB_INSTRUCTOR_NAME=tofe " + linklab +
@@ -34,18 +34,19 @@ TEST(ReportTmux, F12SavesTheScreenAndTheTitleSaysSoForTwoSeconds) {
   ASSERT_TRUE(s.wait_for("H( .2 )= .1812692")) << s.screen();
   const std::string title = s.query("#{pane_title}");
   s.keys({"F12"});
-  // The files are all made (empty) before they are written: the title says when they are done.
-  for (int i = 0; i < 100 && s.query("#{pane_title}") == title; ++i)
-    std::this_thread::sleep_for(50ms);
+  // The files are all made (empty) before they are written: the notice says when they are done.
+  ASSERT_TRUE(s.wait_for("Сохранено / saved: linklab-")) << s.screen();
   ASSERT_EQ(count_with(dir, ".png"), 1u);
   ASSERT_EQ(count_with(dir, ".txt"), 1u);
   ASSERT_EQ(count_with(dir, ".csv"), 1u);
-  EXPECT_EQ(s.query("#{pane_title}").rfind("Сохранено / saved: linklab-", 0), 0u)
-      << s.query("#{pane_title}");
-  EXPECT_NE(s.query("#{pane_title}").find(".png .txt .csv"), std::string::npos);
+  const std::string shown = s.screen();
+  EXPECT_NE(shown.find("\nСохранено / saved: linklab-"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(".png .txt .csv"), std::string::npos) << shown;
+  EXPECT_EQ(s.query("#{pane_title}"), title);
   // The table is still there: F12 did not close it.
-  EXPECT_NE(s.screen().find("H( .2 )= .1812692"), std::string::npos);
+  EXPECT_NE(shown.find("H( .2 )= .1812692"), std::string::npos);
   std::this_thread::sleep_for(2500ms);
+  EXPECT_EQ(s.screen().find("Сохранено"), std::string::npos) << s.screen();
   EXPECT_EQ(s.query("#{pane_title}"), title);
 
   // Three seconds of the step plot, its hints changing colour about 30 times a second.

@@ -141,6 +141,15 @@ std::string small_terminal_frame(const FrameStrings& strings,
   return out;
 }
 
+std::vector<Cell> notice_row(std::string_view text, int width, std::uint8_t attribute) {
+  std::vector<Cell> row(static_cast<std::size_t>(std::clamp(width, 0, Screen::cols)),
+                        Cell{' ', attribute});
+  const std::string bytes = to_cp866(text);
+  for (std::size_t i = 0; i < row.size() && i < bytes.size(); ++i)
+    row[i].ch = static_cast<std::uint8_t>(bytes[i]);
+  return row;
+}
+
 std::string picture_text(const TextPicture& picture) {
   std::string out;
   std::size_t kept = 0;  // length of the text up to its last non-blank row

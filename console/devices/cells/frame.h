@@ -49,6 +49,15 @@ class FrameWriter {
     valid_ = false;
     cursor_colour_ = -1;
   }
+  // False until the next update, which clears the terminal first.
+  bool valid() const { return valid_; }
+  // Something else was written meanwhile with the cursor hidden: the next update places the
+  // cursor, sets the attribute and shows the cursor again.
+  void cursor_moved() {
+    attr_ = -1;
+    at_row_ = at_col_ = -1;
+    cursor_on_ = false;
+  }
 
  private:
   FrameStrings s_;
@@ -72,6 +81,11 @@ std::vector<std::u32string> wrapped_notice(const std::vector<std::string>& notic
 // wrapped notice from the top row on.
 std::string small_terminal_frame(const FrameStrings& strings,
                                  const std::vector<std::string>& notice, int cols, int rows);
+
+// A notice shown on the screen where the terminal's title does not show it: a row of `width`
+// cells (at most the screen's), the text in CP866 cut to them and blanks after it, in reverse
+// video (black on light grey) unless another `attribute` is given.
+std::vector<Cell> notice_row(std::string_view text, int width, std::uint8_t attribute = 0x70);
 
 // The picture as plain UTF-8 rows: blanks at line ends and blank rows at the end dropped.
 std::string picture_text(const TextPicture& picture);

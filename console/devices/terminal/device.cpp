@@ -2,6 +2,8 @@
 // terminal over (raw keys, the alternate screen) and gives it back as it was on every way out,
 // stop and continue included; it finds out at start how it can show the graphics screen, decodes
 // bytes into keys, and redraws on resize (a notice while the terminal is smaller than 80 x 25).
+// A notice (what F12 saved) goes into the title where the title comes back after it, else onto
+// the screen for its time.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +18,7 @@
 
 #include "caps.h"
 #include "colours.h"
+#include "console/cp866.h"
 #include "console/devices/cells/frame.h"
 #include "console/devices/front_ends.h"
 #include "console/devices/waiting_device.h"
@@ -25,6 +28,7 @@
 #include "keys.h"
 #include "probe.h"
 #include "restore.h"
+#include "titles.h"
 
 namespace con {
 namespace {
@@ -100,7 +104,7 @@ class TerminalDevice final : public WaitingDevice {
   }
 
   ~TerminalDevice() override {
-    if (notice_.end()) write_out(title_back());
+    if (notice_.end() && notice_in_title_) write_out(title_back());
     give_back_terminal();
     // What the program showed last stays readable after the alternate screen is gone.
     if (have_picture_) write_out(picture_text(picture_));
@@ -124,12 +128,16 @@ class TerminalDevice final : public WaitingDevice {
     if (!too_small_) show();
   }
 
-  // In the title of the terminal's window (xterm's sequence, which nearly every terminal and
-  // tmux take; not the Linux console, which has no title). The title before it is saved on the
-  // terminal's title stack, where the terminal has one, and comes back when the notice is over.
+  // In the title of the terminal's window where the terminal gives the title before it back
+  // from its title stack (xterm's sequences), else on a row of the screen: below the picture
+  // where the terminal has rows to spare, over its bottom row where not.
   void notify(std::string_view text) override {
-    // GNU screen takes the title for its own window list and mangles what is not ASCII.
-    if (!caps_.has_title || in_gnu_screen()) return;
+    if (!notice_in_title_) {
+      screen_notice_ = title_text(text);
+      notice_.show(Clock::now());
+      if (have_picture_ && !too_small_) show();
+      return;
+    }
     std::string out = notice_.showing() ? "" : "\x1b[22;2t";
     out += "\x1b]2;" + title_text(text) + '\a';
     write_out(out);
@@ -151,16 +159,94 @@ class TerminalDevice final : public WaitingDevice {
     return sty && *sty && !(tmux && *tmux) && term && std::string_view(term).starts_with("screen");
   }
 
-  // The program's name as the title, for a terminal without a title stack, then the title
-  // taken from the stack.
-  static std::string title_back() {
-    const char* name = program_invocation_short_name;
-    return std::string("\x1b]2;") + (name ? name : "") + "\a\x1b[23;2t";
-  }
+  // The title before the notice, taken from the stack.
+  static std::string title_back() { return "\x1b[23;2t"; }
 
   void end_notice() {
+    if (!notice_in_title_) {
+      screen_notice_.reset();
+      if (have_picture_ && !too_small_) show();
+      return;
+    }
     write_out(title_back());
     arm_terminal_restore(kIn, out_, saved_, restore_bytes_);
+  }
+
+  // Where the kitty image goes: 80 x 25 cells at the top left at most, not a larger
+  // terminal's whole area.
+  ImageFit kitty_image_fit() const {
+    return kitty_fit(std::min(rows_, Screen::rows), std::min(cols_, Screen::cols), cell_);
+  }
+
+  // The terminal row the notice is written on by itself, outside the picture: the first below
+  // the 80 x 25 cells, or the last below an image that leaves it free (sixel always keeps off
+  // it); -1 where the notice goes over the picture's bottom row, in its cells or in its image.
+  int notice_line_row() const {
+    if (rows_ > Screen::rows) return Screen::rows;
+    if (image_wanted_ && (graphics_ == GraphicsMethod::sixel || kitty_image_fit().rows < rows_))
+      return rows_ - 1;
+    return -1;
+  }
+
+  bool notice_over_picture() const { return screen_notice_ && notice_line_row() < 0; }
+
+  // The cells as they are to be shown: the picture, its bottom row holding the notice while one
+  // shows over it.
+  const TextPicture& shown_picture() {
+    if (!notice_over_picture()) return picture_;
+    noticed_picture_ = picture_;
+    const std::vector<Cell> row = notice_row(*screen_notice_, Screen::cols);
+    const std::size_t first = (Screen::rows - 1) * Screen::cols;
+    std::copy(row.begin(), row.end(), noticed_picture_.cells.begin() + first);
+    std::fill_n(noticed_picture_.glyphs.begin() + first, Screen::cols, 0);
+    return noticed_picture_;
+  }
+
+  // The image as it is to be shown: the screen's, its bottom text row holding the notice while
+  // one shows over it, in white on black (an image shrunk to the terminal keeps lit strokes,
+  // not dark ones).
+  const std::vector<std::uint8_t>& shown_image() {
+    if (!notice_over_picture()) return image_;
+    noticed_image_.assign(image_.begin(), image_.end());
+    Screen cells;
+    const std::vector<Cell> row = notice_row(*screen_notice_, Screen::cols, 0x0F);
+    std::copy(row.begin(), row.end(), cells.cells.begin() + (Screen::rows - 1) * Screen::cols);
+    render_text_row(cells, Screen::rows, noticed_image_.data());
+    return noticed_image_;
+  }
+
+  // The bytes that bring the notice's own row up to date: the notice written there, or the row
+  // it was on blanked in black once it is over or goes elsewhere. The cursor is hidden meanwhile
+  // and placed again after it.
+  std::string notice_line() {
+    const int row = screen_notice_ ? notice_line_row() : -1;
+    const std::string text = row >= 0 ? *screen_notice_ : std::string();
+    if (row == line_row_ && text == line_text_) return {};
+    std::string out = strings_.hide_cursor;
+    auto write_row = [&](int at, const std::vector<Cell>& cells) {
+      out += move_cursor(caps_, at, 0);
+      out += strings_.attribute[cells.empty() ? 0 : cells.front().attr];
+      for (const Cell& cell : cells) append_utf8(out, cp866_glyph(cell.ch));
+    };
+    auto width = [&](int at) {
+      return std::min(cols_, Screen::cols) - (at + 1 == rows_ && !caps_.bottom_right_safe);
+    };
+    if (line_row_ >= 0 && line_row_ != row)
+      write_row(line_row_,
+                std::vector<Cell>(static_cast<std::size_t>(width(line_row_)), Cell{' ', 0x00}));
+    if (row >= 0) write_row(row, notice_row(text, width(row)));
+    out += caps_.reset_attributes;
+    line_row_ = row;
+    line_text_ = text;
+    writer_.cursor_moved();
+    if (!image_wanted_) out += writer_.update(shown_picture());
+    return out;
+  }
+
+  // The terminal was cleared: its notice row holds nothing.
+  void notice_line_cleared() {
+    line_row_ = -1;
+    line_text_.clear();
   }
 
   void take_terminal() {
@@ -224,6 +310,7 @@ class TerminalDevice final : public WaitingDevice {
   // Draws everything again: the picture, or the notice while the terminal is too small.
   void redraw() {
     writer_.invalidate();
+    notice_line_cleared();
     std::string out = take_image_down();
     too_small_ = rows_ < Screen::rows || cols_ < Screen::cols;
     if (too_small_) {
@@ -246,11 +333,13 @@ class TerminalDevice final : public WaitingDevice {
       if (!image_on_screen_) {
         out = black_area();
         writer_.invalidate();
+        notice_line_cleared();
       }
+      const std::vector<std::uint8_t>& image = shown_image();
       const auto now = Clock::now();
       image_pending_ =
-          image_on_screen_ && image_ != image_sent_ && now < image_time_ + kImageInterval;
-      if (!image_pending_ && (!image_on_screen_ || image_ != image_sent_)) {
+          image_on_screen_ && image != image_sent_ && now < image_time_ + kImageInterval;
+      if (!image_pending_ && (!image_on_screen_ || image != image_sent_)) {
         image_time_ = now;
         out += strings_.move(0, 0);
         // The picture covers the cells the text screen does (80 x 25 at the top left), not a
@@ -258,26 +347,28 @@ class TerminalDevice final : public WaitingDevice {
         // below them.
         const int cols = std::min(cols_, Screen::cols);
         if (graphics_ == GraphicsMethod::kitty) {
-          const ImageFit fit = kitty_fit(std::min(rows_, Screen::rows), cols, cell_);
+          const ImageFit fit = kitty_image_fit();
           // A picture that must shrink is scaled here, as for sixel, and sent at the cells' size.
           if (fit.width < Screen::width || fit.height < Screen::height)
-            out += kitty_image(scale_picture(image_, fit.width, fit.height), kImageId, fit.columns,
+            out += kitty_image(scale_picture(image, fit.width, fit.height), kImageId, fit.columns,
                                fit.rows, fit.width);
           else
-            out += kitty_image(image_, kImageId, fit.columns, fit.rows);
+            out += kitty_image(image, kImageId, fit.columns, fit.rows);
         } else {
           const ImageFit fit = sixel_fit(std::min(rows_, Screen::rows + 1), cols, cell_);
-          out += sixel_image(scale_picture(image_, fit.width, fit.height), fit.width, fit.height,
+          out += sixel_image(scale_picture(image, fit.width, fit.height), fit.width, fit.height,
                              cell_.known() ? cell_.height : 0);
         }
-        image_sent_.assign(image_.begin(), image_.end());
+        image_sent_.assign(image.begin(), image.end());
         image_on_screen_ = true;
       }
     } else {
       image_pending_ = false;
       out = take_image_down();
-      out += writer_.update(picture_);
+      if (!writer_.valid()) notice_line_cleared();
+      out += writer_.update(shown_picture());
     }
+    out += notice_line();
     write_out(out);
   }
 
@@ -443,6 +534,13 @@ class TerminalDevice final : public WaitingDevice {
   std::optional<Clock::time_point> escape_deadline_;
   TextPicture picture_;
   bool have_picture_ = false;
+  // The notice in the title, or else on the screen (`screen_notice_` while it shows there).
+  bool notice_in_title_ = caps_.has_title && !in_gnu_screen() && con::notice_in_title(std::getenv);
+  std::optional<std::string> screen_notice_;
+  TextPicture noticed_picture_;
+  std::vector<std::uint8_t> noticed_image_;
+  int line_row_ = -1;  // the terminal row holding the notice by itself, -1 none
+  std::string line_text_;
   std::optional<GraphicsMethod> graphics_asked_;
   GraphicsMethod graphics_ = GraphicsMethod::braille;
   bool image_wanted_ = false;     // the picture is shown as an image

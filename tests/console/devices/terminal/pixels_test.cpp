@@ -9,6 +9,7 @@
 
 #include "console/devices/cells/graphics.h"
 #include "pty_terminal.h"
+#include "support/files.h"
 
 namespace {
 
@@ -180,6 +181,77 @@ TEST(TerminalPixels, SixelImageIsFittedAboveTheBottomRow) {
     t.type("x");
     EXPECT_EQ(t.exit_status(), 0);
     EXPECT_TRUE(pty::same_settings(t.settings_now(), t.settings_before()));
+  }
+}
+
+// The whole kitty image (all its chunks) that begins at `at` in `out`.
+std::string kitty_image_at(const std::string& out, std::size_t at) {
+  const std::size_t last = out.find("m=0;", at);
+  if (last == std::string::npos) return {};
+  const std::size_t end = out.find("\x1b\\", last);
+  return end == std::string::npos ? std::string() : out.substr(at, end + 2 - at);
+}
+
+// In a terminal whose title does not show F12's notice, the notice shows with the image for its
+// time: as text on the terminal's last row where the image leaves it free (below a sixel image
+// always, below a kitty image fitted to fewer rows), or drawn into a kitty image that covers every
+// row. Afterwards the row is blank again, or the image as it was comes back whole.
+TEST(TerminalPixels, NoticeShowsWithTheImageAndTheImageComesBackWhole) {
+  struct Case {
+    std::string graphics;
+    int cell_width, cell_height;
+    bool in_image;
+  };
+  const Case cases[] = {
+      {"sixel", 10, 20, false},
+      {"kitty", 10, 20, false},  // 800 x 437 pixels: 22 rows
+      {"kitty", 8, 14, true},    // 640 x 350 pixels: all 25 rows
+  };
+  const std::string notice = "Сохранено / saved: console_demo-";
+  const std::string last_row = "\x1b[25;1H";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.graphics << " " << c.cell_width << "x" << c.cell_height);
+    // Not in an emulator whose title shows it, whatever the test runs in.
+    pty::Options o = terminal("", {"-XTERM_VERSION", "-KITTY_WINDOW_ID", "-MLTERM"});
+    o.cell_width = c.cell_width;
+    o.cell_height = c.cell_height;
+    o.cwd = e2e::fresh_dir(c.graphics + std::to_string(c.cell_width));
+    pty::Terminal t(DEMO_BIN, {"--display=terminal", "--graphics=" + c.graphics}, o);
+    const std::string image_start = c.graphics == "kitty" ? kKittyImage : kSixelImage;
+    const std::size_t graphics = to_graphics_screen(t);
+    std::size_t at = t.wait_for(image_start, graphics);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t first_image = at - image_start.size();
+    std::this_thread::sleep_for(300ms);
+    const std::size_t pressed = t.output().size();
+    t.type("\x1b[24~");  // F12
+    if (c.in_image) {
+      // The notice is in the pixels: a new image, then the first one again.
+      ASSERT_NE(at = t.wait_for(image_start, pressed), std::string::npos);
+      const std::size_t noticed = at - image_start.size();
+      ASSERT_NE(at = t.wait_for(image_start, at), std::string::npos);
+      const std::string out = t.output();
+      EXPECT_EQ(out.find(notice, pressed), std::string::npos);
+      const std::string before = kitty_image_at(out, first_image);
+      EXPECT_NE(kitty_image_at(out, noticed), before);
+      EXPECT_EQ(kitty_image_at(out, at - image_start.size()), before);
+    } else {
+      // Text on the last row, over black, then the row blanked in black.
+      ASSERT_NE(at = t.wait_for(notice, pressed), std::string::npos);
+      const std::string out = t.output();
+      EXPECT_NE(out.rfind(last_row, at), std::string::npos);
+      EXPECT_GT(out.rfind(last_row, at), pressed);
+      const std::string blank_row = "48;2;0;0;0m" + std::string(79, ' ');
+      ASSERT_NE(at = t.wait_for(last_row, at), std::string::npos);
+      ASSERT_NE(at = t.wait_for(blank_row, at), std::string::npos)
+          << testing::PrintToString(t.output().substr(pressed));
+      EXPECT_EQ(count(t.output(), image_start, graphics), 1u) << "the image was sent again";
+    }
+    std::this_thread::sleep_for(300ms);
+    const std::string after = t.output().substr(at);
+    EXPECT_EQ(after.find(notice), std::string::npos);
+    EXPECT_EQ(after.find(image_start), std::string::npos);
+    finish(t, at);
   }
 }
 

@@ -55,6 +55,7 @@ Terminal::Terminal(const std::string& program, const std::vector<std::string>& a
   ws.ws_ypixel = static_cast<unsigned short>(options.rows * options.cell_height);
   pid_ = forkpty(&master_, nullptr, nullptr, &ws);
   if (pid_ == 0) {
+    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(127);
     execve(argv_p[0], argv_p.data(), env_p.data());
     _exit(127);
   }

@@ -5,6 +5,7 @@
 #include <termios.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,7 +19,8 @@ struct Options {
   std::vector<std::string> env;  // "NAME=value" to set, "-NAME" to remove
   int rows = 25, cols = 80;
   int cell_width = 10, cell_height = 20;  // the pixel size the pty reports; 0: none
-  std::string probe_answer;  // sent when the probe (which ends with DA1) has come; "": nothing
+  std::string probe_answer;   // sent when the probe (which ends with DA1) has come; "": nothing
+  std::filesystem::path cwd;  // the program's folder (empty: the test's)
 };
 
 class Terminal {

@@ -175,8 +175,8 @@ namespace {
 
 // Inside GNU screen (in a pty that plays the outer terminal): no image probe and no notice in
 // the title, which screen would take for its window's title (the probe's bytes, F12's notice
-// mangled); and once the program has ended, its last screen stands once in screen's window,
-// although screen ignores the alternate screen.
+// mangled), the notice on the screen instead; and once the program has ended, its last screen
+// stands once in screen's window, although screen ignores the alternate screen.
 TEST(TerminalInGnuScreen, NoProbeNoNoticeInTheTitleAndOneLastScreen) {
   const std::string screen = e2e::find_program("screen");
   LAB_REQUIRE(!screen.empty(), "GNU screen is not installed");
@@ -206,6 +206,7 @@ TEST(TerminalInGnuScreen, NoProbeNoNoticeInTheTitleAndOneLastScreen) {
            "-STY",
            "LINKLAB_INSTRUCTOR_NAME=teacher"};
   o.env.insert(o.env.end(), env.begin(), env.end());
+  o.cwd = dir;  // where F12 saves
   pty::Terminal t(screen,
                   {"-U", "-c", (dir / "screenrc").string(), "-S", session, LINKLAB_BIN,
                    "--terminal", "--keys=101{Enter}teacher{Enter}{Space}"},
@@ -214,12 +215,18 @@ TEST(TerminalInGnuScreen, NoProbeNoNoticeInTheTitleAndOneLastScreen) {
   std::this_thread::sleep_for(500ms);
   const std::string title = ask_screen({"-Q", "title"});
   EXPECT_EQ(title.find("Gi="), std::string::npos) << title;
+  const std::size_t pressed = t.output().size();
   t.type("\x1b[24~");  // F12: saves the screen
-  std::this_thread::sleep_for(500ms);
+  // The notice shows in screen's window, its title stays.
+  const std::size_t shown = t.wait_for("saved: linklab-", pressed);
+  EXPECT_NE(shown, std::string::npos);
   EXPECT_EQ(ask_screen({"-Q", "title"}), title);
-  // Nor do they reach the outer terminal, where screen shows its hardstatus as the title.
+  // Nor do they reach the outer terminal's title, where screen shows its hardstatus.
   EXPECT_EQ(t.output().find("Gi="), std::string::npos);
-  EXPECT_EQ(t.output().find("saved:"), std::string::npos);
+  const std::string out = t.output();
+  for (std::size_t at = out.find("\x1b]"); at != std::string::npos; at = out.find("\x1b]", at + 1))
+    EXPECT_EQ(out.substr(at, out.find_first_of("\a\x1b", at + 1) - at).find("saved"),
+              std::string::npos);
   t.type("\x03");
   std::this_thread::sleep_for(1s);
   ask_screen({"-X", "hardcopy", (dir / "last.txt").string()});
@@ -235,6 +242,7 @@ TEST(TerminalInGnuScreen, NoProbeNoNoticeInTheTitleAndOneLastScreen) {
   std::size_t menus = 0;
   for (std::size_t at = 0; (at = last.find(item, at)) != std::string::npos; ++at) ++menus;
   EXPECT_EQ(menus, 1u) << last;
+  EXPECT_EQ(last.find("saved"), std::string::npos) << last;
 }
 
 }  // namespace

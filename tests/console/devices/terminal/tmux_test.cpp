@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <sstream>
+#include <thread>
+
 #include "support/process.h"
 #include "support/requirements.h"
 #include "support/tmux_session.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 // Under AddressSanitizer a fault is reported by the sanitizer's own handler, which exits with 1.
 #if defined(__SANITIZE_ADDRESS__)
@@ -161,6 +167,57 @@ TEST_F(TerminalTmux, SmallTerminalShowsANoticeUntilItIsLargeEnough) {
   s.keys({"C-c"});
   EXPECT_EQ(s.exit_status(), 255);
   expect_terminal_restored(s);
+}
+
+// tmux shows no title: F12's notice shows on the screen for its time, over the bottom row of an
+// 80 x 25 pane (in reverse video) or below the screen in a taller one, and then the row is as it
+// was; the title stays the pane's own.
+TEST_F(TerminalTmux, NoticeShowsOnTheScreenForItsTime) {
+  struct Case {
+    int rows;
+    int notice_row;  // 0-based, of the pane
+  };
+  for (const Case c : {Case{25, 24}, Case{28, 25}}) {
+    SCOPED_TRACE(c.rows);
+    const auto dir = e2e::fresh_dir(std::to_string(c.rows));
+    tmux::Session s(kDemo, dir);
+    s.resize(80, c.rows);
+    ASSERT_TRUE(s.wait_for("Имя ?")) << s.screen();
+    s.text("Оля");
+    s.keys({"Enter"});
+    ASSERT_TRUE(s.wait_for("Число?")) << s.screen();
+    s.text("1");
+    s.keys({"Enter"});
+    ASSERT_TRUE(s.wait_for("Клавиша g")) << s.screen();
+    s.text("g");
+    ASSERT_TRUE(s.wait_for("H(T0)")) << s.screen();
+    const std::string title = s.query("#{pane_title}");
+    auto row = [&](int at) {
+      std::istringstream lines(s.screen());
+      std::string line;
+      for (int i = 0; i <= at && std::getline(lines, line); ++i) {
+      }
+      return line;
+    };
+    const std::string before = row(c.notice_row);
+    s.keys({"F12"});
+    ASSERT_TRUE(s.wait_for("Сохранено / saved: console_demo-")) << s.screen();
+    EXPECT_EQ(row(c.notice_row).rfind("Сохранено / saved: console_demo-", 0), 0) << s.screen();
+    EXPECT_NE(s.screen(true).find("48;2;170;170;170mСохранено"), std::string::npos);
+    EXPECT_EQ(s.query("#{pane_title}"), title);
+    const auto shown = std::chrono::steady_clock::now();
+    while (s.screen().find("Сохранено") != std::string::npos &&
+           std::chrono::steady_clock::now() < shown + 5s)
+      std::this_thread::sleep_for(100ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - shown, 1500ms);
+    EXPECT_EQ(row(c.notice_row), before) << s.screen();
+    EXPECT_EQ(s.query("#{pane_title}"), title);
+    s.keys({"Enter"});
+    ASSERT_TRUE(s.wait_for("Конец")) << s.screen();
+    s.text("x");
+    EXPECT_EQ(s.exit_status(), 0);
+    EXPECT_EQ(s.screen_and_history().find("Сохранено"), std::string::npos);
+  }
 }
 
 TEST_F(TerminalTmux, KeysArriveAsPcKeys) {
