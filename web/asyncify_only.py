@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""The functions of a page that can be on the stack while it waits on a promise of the page's
+script, for ASYNCIFY_ONLY: only they are instrumented to unwind and rewind.
+
+    asyncify_only.py PROGRAM.wasm PROGRAM.js LIST
+
+PROGRAM.wasm and PROGRAM.js are the page linked once with only main instrumented and its function names
+(--profiling-funcs) and the same optimisation, so its functions are the ones the ASYNCIFY pass
+of the real link sees. LIST gets their names, one a line.
+
+A function can wait when it calls, directly or through other calls, an import that suspends:
+the page's EM_ASYNC_JS functions (whose JavaScript is __asyncjs__NAME in the loader),
+emscripten's own suspending functions, and the invoke_* wrappers of calls that may throw,
+which call a function of the table. emscripten on its own assumes that every indirect call
+can reach a wait, and so instruments nearly everything; here an indirect call reaches only
+the table's functions of the call's own signature, as WebAssembly checks that at each call.
+"""
+import re
+import subprocess
+import sys
+
+# emscripten's library functions that suspend (its default ASYNCIFY_IMPORTS, less invoke_*).
+SUSPENDING = re.compile(r"emscripten_(sleep|wget|wget_data|idb_\w+|scan_registers|"
+                        r"lazy_load_code|fiber_swap)$")
+LETTERS = {"v": "", "i": "i32", "j": "i64", "f": "f32", "d": "f64"}
+
+
+def unescape(name):
+    """A name with binaryen's text escapes (\\28 for "(") undone."""
+    raw = re.sub(rb"\\([0-9a-f]{2})", lambda m: bytes([int(m.group(1), 16)]),
+                 name.encode("utf-8"))
+    return raw.decode("utf-8", "replace")
+
+
+def list_entry(name):
+    """A name as the ASYNCIFY lists take it: each "." (which emcc reads as a space) a wildcard,
+    as in "~Device().1" or "(char const*, ...)"; a "*" of the name is one too."""
+    return unescape(name).replace(".", "*")
+
+
+def without_shadowed(entries, functions):
+    """The entries less the patterns whose every function an earlier entry already matches:
+    binaryen warns of a pattern that matched nothing when it found its functions by another."""
+    escape = lambda text: re.sub(r"[ (),\"\[\]{};]", lambda m: "\\%02x" % ord(m.group()), text)
+    exact = {e for e in entries if "*" not in e}
+    matched = set(exact)
+    kept = sorted(exact)
+    for pattern in sorted((e for e in entries if "*" in e), key=escape):
+        rule = re.compile(".*".join(re.escape(part) for part in pattern.split("*")), re.S)
+        mine = {f for f in functions if rule.fullmatch(f)} - matched
+        if mine:
+            kept.append(pattern)
+            matched |= mine
+    return kept
+
+
+def signature(header):
+    params = " ".join(re.findall(r"\(param (?:\$\S+ )?([^)]*)\)", header))
+    results = " ".join(re.findall(r"\(result ([^)]*)\)", header))
+    return params.strip() + "->" + results.strip()
+
+
+def invoke_target(name):
+    """The signature of the table functions an invoke_* import calls (invoke_vid: void(i32,
+    f64) once the table index is taken off)."""
+    letters = name.rsplit("invoke_", 1)[1]
+    params = " ".join(LETTERS[c] for c in letters[1:])
+    return params + "->" + LETTERS[letters[0]]
+
+
+def main():
+    wasm, loader, out = sys.argv[1:4]
+    text = subprocess.run(["wasm-dis", wasm], check=True, capture_output=True, text=True).stdout
+    async_js = set(re.findall(r"function __asyncjs__(\w+)\(", open(loader, encoding="utf-8").read()))
+
+    suspends = set()   # imports that suspend
+    invokes = {}       # invoke import -> signature it calls
+    calls = {}         # function -> names it calls directly
+    indirect = {}      # function -> signatures it calls indirectly
+    sig_of = {}        # function -> signature
+    table = set()
+    current = None
+    for line in text.splitlines():
+        m = re.match(r" \(import \"[^\"]*\" \"[^\"]*\" \(func \$(\S+)", line)
+        if m:
+            name = m.group(1)
+            if "invoke_" in name:
+                invokes[name] = invoke_target(name)
+            elif name in async_js or SUSPENDING.match(name):
+                suspends.add(name)
+            continue
+        m = re.match(r" \(func \$(\S+)(.*)", line)
+        if m:
+            current = m.group(1)
+            sig_of[current] = signature(m.group(2))
+            calls[current] = set()
+            indirect[current] = set()
+            continue
+        if line.startswith(" (elem "):
+            table.update(re.findall(r"\$(\S+?)\)?(?= |$)", line))
+            continue
+        if current is None:
+            continue
+        for callee in re.findall(r"\((?:return_)?call \$(\S+)", line):
+            if callee in invokes:
+                indirect[current].add(invokes[callee])
+            else:
+                calls[current].add(callee)
+        for sig_name in re.findall(r"\((?:return_)?call_indirect (?:\$\S+ )?\(type \$(\S+?)\)", line):
+            indirect[current].add(sig_name)
+
+    # The call_indirect types are named by binaryen after their signature: i32_f64_=>_none.
+    def type_signature(type_name):
+        if "->" in type_name:
+            return type_name
+        params, _, results = type_name.partition("=>")
+        clean = lambda part: " ".join(p for p in part.strip("_").split("_") if p and p != "none")
+        return clean(params) + "->" + clean(results)
+
+    by_signature = {}
+    for f in table:
+        if f in sig_of:
+            by_signature.setdefault(sig_of[f], set()).add(f)
+
+    callers = {}
+    for f in calls:
+        for callee in calls[f]:
+            callers.setdefault(callee, set()).add(f)
+        for s in indirect[f]:
+            for callee in by_signature.get(type_signature(s), ()):
+                callers.setdefault(callee, set()).add(f)
+
+    if not suspends:
+        sys.exit(f"{wasm}: no import that suspends: nothing would wait")
+    waiting = set()
+    todo = list(suspends)
+    while todo:
+        f = todo.pop()
+        for caller in callers.get(f, ()):
+            if caller not in waiting:
+                waiting.add(caller)
+                todo.append(caller)
+    entries = without_shadowed([list_entry(n) for n in waiting], [unescape(n) for n in sig_of])
+    with open(out, "w", encoding="utf-8") as f:
+        for name in entries:
+            f.write(name + "\n")
+
+
+if __name__ == "__main__":
+    main()
