@@ -78,9 +78,10 @@ def main():
     calls = {}         # function -> names it calls directly
     indirect = {}      # function -> signatures it calls indirectly
     sig_of = {}        # function -> signature
-    table = set()
+    table = {}         # table index -> function
     current = None
-    for line in text.splitlines():
+    lines = text.splitlines()
+    for at, line in enumerate(lines):
         m = re.match(r" \(import \"[^\"]*\" \"[^\"]*\" \(func \$(\S+)", line)
         if m:
             name = m.group(1)
@@ -96,16 +97,24 @@ def main():
             calls[current] = set()
             indirect[current] = set()
             continue
-        if line.startswith(" (elem "):
-            table.update(re.findall(r"\$(\S+?)\)?(?= |$)", line))
+        m = re.match(r" \(elem (?:\$\S+ )?\(i32\.const (\d+)\)(.*)", line)
+        if m:
+            for i, f in enumerate(re.findall(r"\$(\S+?)\)?(?= |$)", m.group(2))):
+                table[int(m.group(1)) + i] = f
             continue
         if current is None:
             continue
         for callee in re.findall(r"\((?:return_)?call \$(\S+)", line):
-            if callee in invokes:
-                indirect[current].add(invokes[callee])
-            else:
+            if callee not in invokes:
                 calls[current].add(callee)
+                continue
+            # A call that may throw: invoke_* calls the table's function given first, most
+            # often a constant (a direct call); any of the signature's otherwise.
+            first = re.match(r"\s*\(i32\.const (\d+)\)$", lines[at + 1]) if at + 1 < len(lines) else None
+            if line.rstrip().endswith(callee) and first and int(first.group(1)) in table:
+                calls[current].add(table[int(first.group(1))])
+            else:
+                indirect[current].add(invokes[callee])
         for sig_name in re.findall(r"\((?:return_)?call_indirect (?:\$\S+ )?\(type \$(\S+?)\)", line):
             indirect[current].add(sig_name)
 
@@ -118,7 +127,7 @@ def main():
         return clean(params) + "->" + clean(results)
 
     by_signature = {}
-    for f in table:
+    for f in table.values():
         if f in sig_of:
             by_signature.setdefault(sig_of[f], set()).add(f)
 
