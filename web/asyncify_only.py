@@ -54,6 +54,59 @@ def without_shadowed(entries, functions):
     return kept
 
 
+def c_library(name):
+    """A function of the C libraries (the C runtime, zlib, libxlsxwriter, stb_image_write): a
+    name without the parameter list of a C++ name. Their indirect calls reach their own
+    functions and the callbacks handed to them (comparisons, writers, exit handlers), none of
+    which waits. The trampolines through which invoke_* calls the table are not theirs."""
+    return "\\28" not in name and not re.match(r"(legalstub\$)?dynCall_", name)
+
+
+# Where a constant of the code cannot be a function pointer that is called later: an operand
+# of arithmetic or of a comparison, an address, a narrow store.
+NOT_A_POINTER = re.compile(r"i32\.(add|sub|mul|div_[su]|rem_[su]|and|or|xor|shl|shr_[su]|rot[lr]|"
+                           r"eqz?|ne|[lg][te]_[su]|load\w*|store8|store16)|i64\.\w+|f32\.\w+|"
+                           r"f64\.\w+|br_if|br_table|memory\.\w+$")
+
+
+def pointer_constants(lines, at):
+    """The i32 constants of a line that may be function pointers: a constant alone on its line
+    (binaryen's folded text) is judged by the expression it is an operand of."""
+    line = lines[at]
+    alone = re.fullmatch(r"(\s*)\(i32\.const (-?\d+)\)", line)
+    if not alone:
+        return [int(n) for n in re.findall(r"\(i32\.const (-?\d+)\)", line)]
+    indent = len(alone.group(1))
+    k, before = at - 1, 0
+    while k >= 0 and len(lines[k]) - len(lines[k].lstrip()) >= indent:
+        if len(lines[k]) - len(lines[k].lstrip()) == indent:
+            before += 1
+        k -= 1
+    parent = lines[k].strip()[1:].split(" ")[0] if k >= 0 else ""
+    if NOT_A_POINTER.fullmatch(parent) or (parent == "i32.store" and before == 0):
+        return []
+    return [int(alone.group(2))]
+
+
+def wat_bytes(text):
+    """The bytes of a string of the text format: \\hh, \\t, \\n, \\r, \\\\, \\' and \\" escapes."""
+    out = bytearray()
+    named = {"t": 9, "n": 10, "r": 13, '"': 34, "'": 39, "\\": 92}
+    i = 0
+    raw = text.encode("utf-8")
+    while i < len(raw):
+        if raw[i] != 92:
+            out.append(raw[i])
+            i += 1
+        elif chr(raw[i + 1]) in named:
+            out.append(named[chr(raw[i + 1])])
+            i += 2
+        else:
+            out.append(int(raw[i + 1:i + 3], 16))
+            i += 3
+    return bytes(out)
+
+
 def signature(header):
     params = " ".join(re.findall(r"\(param (?:\$\S+ )?([^)]*)\)", header))
     results = " ".join(re.findall(r"\(result ([^)]*)\)", header))
@@ -79,8 +132,11 @@ def main():
     indirect = {}      # function -> signatures it calls indirectly
     sig_of = {}        # function -> signature
     table = {}         # table index -> function
+    constants = set()  # the i32 constants of the code, but for invoke_*'s callees
+    words = set()      # the aligned 32-bit words of the data
     current = None
     lines = text.splitlines()
+    callee_lines = set()
     for at, line in enumerate(lines):
         m = re.match(r" \(import \"[^\"]*\" \"[^\"]*\" \(func \$(\S+)", line)
         if m:
@@ -102,8 +158,18 @@ def main():
             for i, f in enumerate(re.findall(r"\$(\S+?)\)?(?= |$)", m.group(2))):
                 table[int(m.group(1)) + i] = f
             continue
+        m = re.match(r' \(data (?:\$\S+ )?\(i32\.const (\d+)\) "(.*)"\)$', line)
+        if m:
+            base, data = int(m.group(1)), wat_bytes(m.group(2))
+            for i in range(-base % 4, len(data) - 3, 4):
+                words.add(int.from_bytes(data[i:i + 4], "little"))
+            continue
+        if line.startswith((" (data", " (elem")):
+            sys.exit(f"{wasm}: a segment of a form not understood: {line[:80]}")
         if current is None:
             continue
+        if at not in callee_lines:
+            constants.update(pointer_constants(lines, at))
         for callee in re.findall(r"\((?:return_)?call \$(\S+)", line):
             if callee not in invokes:
                 calls[current].add(callee)
@@ -113,6 +179,7 @@ def main():
             first = re.match(r"\s*\(i32\.const (\d+)\)$", lines[at + 1]) if at + 1 < len(lines) else None
             if line.rstrip().endswith(callee) and first and int(first.group(1)) in table:
                 calls[current].add(table[int(first.group(1))])
+                callee_lines.add(at + 1)
             else:
                 indirect[current].add(invokes[callee])
         for sig_name in re.findall(r"\((?:return_)?call_indirect (?:\$\S+ )?\(type \$(\S+?)\)", line):
@@ -126,15 +193,21 @@ def main():
         clean = lambda part: " ".join(p for p in part.strip("_").split("_") if p and p != "none")
         return clean(params) + "->" + clean(results)
 
+    # A function is called indirectly only where its table index can come from: a constant of
+    # the code (a function pointer taken) or a word of the data (a vtable, a static table of
+    # functions). A function in the table only for invoke_* calls it directly.
+    taken = constants | words
     by_signature = {}
-    for f in table.values():
-        if f in sig_of:
+    for index, f in table.items():
+        if f in sig_of and index in taken:
             by_signature.setdefault(sig_of[f], set()).add(f)
 
     callers = {}
     for f in calls:
         for callee in calls[f]:
             callers.setdefault(callee, set()).add(f)
+        if c_library(f):
+            continue
         for s in indirect[f]:
             for callee in by_signature.get(type_signature(s), ()):
                 callers.setdefault(callee, set()).add(f)
