@@ -88,6 +88,48 @@ def pointer_constants(lines, at):
     return [int(alone.group(2))]
 
 
+def cxx_library(name):
+    """A function of the C++ runtime (std::, operator new and delete, the ABI's type_info):
+    its indirect calls reach its own virtual functions, the new and terminate handlers and the
+    predicates, deleters and hash functions handed to it, none of which waits; but std::function
+    calls what it holds, which may be a program's body that waits."""
+    text = unescape(name)
+    if re.match(r"(std::__2::(__function::|function<)|std::__2::__invoke)", text):
+        return False
+    return bool(re.match(r"(std::|operator (new|delete)|__cxxabiv1::)", text))
+
+
+def type_signature(type_name):
+    """The signature of a type binaryen names after it: i32_f64_=>_none."""
+    params, _, results = type_name.partition("=>")
+    clean = lambda part: " ".join(p for p in part.strip("_").split("_") if p and p != "none")
+    return clean(params) + "->" + clean(results)
+
+
+def children(lines, at):
+    """The lines where the operands of the expression opened at line `at` begin (binaryen's
+    folded text: one space more of indentation)."""
+    indent = len(lines[at]) - len(lines[at].lstrip())
+    found = []
+    for k in range(at + 1, len(lines)):
+        depth = len(lines[k]) - len(lines[k].lstrip())
+        if depth <= indent:
+            break
+        if depth == indent + 1:
+            found.append(k)
+    return found
+
+
+def callee_parameter(lines, at, last):
+    """The parameter an indirect call at line `at` calls (its callee is its last operand, or the
+    first for invoke_*), when the callee is a parameter as it is; otherwise None."""
+    operands = children(lines, at)
+    if not operands:
+        return None
+    m = re.fullmatch(r"\s*\(local\.get \$(\d+)\)", lines[operands[-1] if last else operands[0]])
+    return int(m.group(1)) if m else None
+
+
 def wat_bytes(text):
     """The bytes of a string of the text format: \\hh, \\t, \\n, \\r, \\\\, \\' and \\" escapes."""
     out = bytearray()
@@ -137,6 +179,10 @@ def main():
     current = None
     lines = text.splitlines()
     callee_lines = set()
+    params = {}        # function -> number of parameters
+    assigned = {}      # function -> the locals it sets
+    exported = set()
+    call_sites = []    # (callee, line) of the direct calls
     for at, line in enumerate(lines):
         m = re.match(r" \(import \"[^\"]*\" \"[^\"]*\" \(func \$(\S+)", line)
         if m:
@@ -150,8 +196,14 @@ def main():
         if m:
             current = m.group(1)
             sig_of[current] = signature(m.group(2))
+            params[current] = len(re.findall(r"\(param ", m.group(2)))
             calls[current] = set()
             indirect[current] = set()
+            assigned[current] = set()
+            continue
+        m = re.match(r' \(export "[^"]*" \(func \$(\S+)\)\)', line)
+        if m:
+            exported.add(m.group(1))
             continue
         m = re.match(r" \(elem (?:\$\S+ )?\(i32\.const (\d+)\)(.*)", line)
         if m:
@@ -170,9 +222,11 @@ def main():
             continue
         if at not in callee_lines:
             constants.update(pointer_constants(lines, at))
+        assigned[current].update(int(n) for n in re.findall(r"\(local\.(?:set|tee) \$(\d+)", line))
         for callee in re.findall(r"\((?:return_)?call \$(\S+)", line):
             if callee not in invokes:
                 calls[current].add(callee)
+                call_sites.append((callee, at if line.rstrip().endswith(callee) else None))
                 continue
             # A call that may throw: invoke_* calls the table's function given first, most
             # often a constant (a direct call); any of the signature's otherwise.
@@ -181,17 +235,9 @@ def main():
                 calls[current].add(table[int(first.group(1))])
                 callee_lines.add(at + 1)
             else:
-                indirect[current].add(invokes[callee])
+                indirect[current].add((invokes[callee], callee_parameter(lines, at, last=False)))
         for sig_name in re.findall(r"\((?:return_)?call_indirect (?:\$\S+ )?\(type \$(\S+?)\)", line):
-            indirect[current].add(sig_name)
-
-    # The call_indirect types are named by binaryen after their signature: i32_f64_=>_none.
-    def type_signature(type_name):
-        if "->" in type_name:
-            return type_name
-        params, _, results = type_name.partition("=>")
-        clean = lambda part: " ".join(p for p in part.strip("_").split("_") if p and p != "none")
-        return clean(params) + "->" + clean(results)
+            indirect[current].add((type_signature(sig_name), callee_parameter(lines, at, last=True)))
 
     # A function is called indirectly only where its table index can come from: a constant of
     # the code (a function pointer taken) or a word of the data (a vtable, a static table of
@@ -202,14 +248,36 @@ def main():
         if f in sig_of and index in taken:
             by_signature.setdefault(sig_of[f], set()).add(f)
 
+    # An indirect call of a parameter, in a function only called directly (binaryen's merged
+    # functions, a function pointer handed down): what its callers hand it, when they all hand
+    # a constant.
+    called_indirectly = set(table.values()) | exported
+    handed = {}        # (function, parameter) -> the functions handed, None if not all known
+    wanted = {(f, k) for f in indirect for _, k in indirect[f] if k is not None}
+    for callee, at in call_sites:
+        for f, k in [(callee, k) for (g, k) in wanted if g == callee]:
+            operands = children(lines, at) if at is not None else []
+            value = re.fullmatch(r"\s*\(i32\.const (\d+)\)", lines[operands[k]]) if k < len(operands) else None
+            known = handed.setdefault((f, k), set())
+            if known is not None and value and int(value.group(1)) in table:
+                known.add(table[int(value.group(1))])
+            else:
+                handed[(f, k)] = None
+
+    def targets(f, sig, k):
+        if (k is not None and f not in called_indirectly and k < params[f]
+                and k not in assigned[f] and handed.get((f, k)) is not None):
+            return {g for g in handed[(f, k)] if sig_of.get(g) == sig}
+        return by_signature.get(sig, ())
+
     callers = {}
     for f in calls:
         for callee in calls[f]:
             callers.setdefault(callee, set()).add(f)
-        if c_library(f):
+        if c_library(f) or cxx_library(f):
             continue
-        for s in indirect[f]:
-            for callee in by_signature.get(type_signature(s), ()):
+        for sig, k in indirect[f]:
+            for callee in targets(f, sig, k):
                 callers.setdefault(callee, set()).add(f)
 
     if not suspends:
