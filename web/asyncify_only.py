@@ -58,8 +58,9 @@ def c_library(name):
     """A function of the C libraries (the C runtime, zlib, libxlsxwriter, stb_image_write): a
     name without the parameter list of a C++ name. Their indirect calls reach their own
     functions and the callbacks handed to them (comparisons, writers, exit handlers), none of
-    which waits. The trampolines through which invoke_* calls the table are not theirs."""
-    return "\\28" not in name and not re.match(r"(legalstub\$)?dynCall_", name)
+    which waits. The trampolines through which invoke_* calls the table are not theirs, nor is
+    main."""
+    return "\\28" not in name and not re.match(r"((legalstub\$)?dynCall_|(__)?main($|_))", name)
 
 
 # Where a constant of the code cannot be a function pointer that is called later: an operand
