@@ -121,14 +121,17 @@ def children(lines, at):
     return found
 
 
-def callee_parameter(lines, at, last):
-    """The parameter an indirect call at line `at` calls (its callee is its last operand, or the
-    first for invoke_*), when the callee is a parameter as it is; otherwise None."""
+def callee_operand(lines, at, last):
+    """What an indirect call at line `at` calls (its callee is its last operand, or the first
+    for invoke_*): ("parameter", k) for a parameter as it is, ("index", i) for a constant
+    table index, None for anything else."""
     operands = children(lines, at)
     if not operands:
         return None
-    m = re.fullmatch(r"\s*\(local\.get \$(\d+)\)", lines[operands[-1] if last else operands[0]])
-    return int(m.group(1)) if m else None
+    m = re.fullmatch(r"\s*\((local\.get \$|i32\.const )(\d+)\)", lines[operands[-1] if last else operands[0]])
+    if not m:
+        return None
+    return ("parameter" if m.group(1).startswith("local") else "index", int(m.group(2)))
 
 
 def wat_bytes(text):
@@ -236,9 +239,9 @@ def main():
                 calls[current].add(table[int(first.group(1))])
                 callee_lines.add(at + 1)
             else:
-                indirect[current].add((invokes[callee], callee_parameter(lines, at, last=False)))
+                indirect[current].add((invokes[callee], callee_operand(lines, at, last=False)))
         for sig_name in re.findall(r"\((?:return_)?call_indirect (?:\$\S+ )?\(type \$(\S+?)\)", line):
-            indirect[current].add((type_signature(sig_name), callee_parameter(lines, at, last=True)))
+            indirect[current].add((type_signature(sig_name), callee_operand(lines, at, last=True)))
 
     # A function is called indirectly only where its table index can come from: a constant of
     # the code (a function pointer taken) or a word of the data (a vtable, a static table of
@@ -254,7 +257,7 @@ def main():
     # a constant.
     called_indirectly = set(table.values()) | exported
     handed = {}        # (function, parameter) -> the functions handed, None if not all known
-    wanted = {(f, k) for f in indirect for _, k in indirect[f] if k is not None}
+    wanted = {(f, c[1]) for f in indirect for _, c in indirect[f] if c and c[0] == "parameter"}
     for callee, at in call_sites:
         for f, k in [(callee, k) for (g, k) in wanted if g == callee]:
             operands = children(lines, at) if at is not None else []
@@ -265,10 +268,13 @@ def main():
             else:
                 handed[(f, k)] = None
 
-    def targets(f, sig, k):
-        if (k is not None and f not in called_indirectly and k < params[f]
-                and k not in assigned[f] and handed.get((f, k)) is not None):
-            return {g for g in handed[(f, k)] if sig_of.get(g) == sig}
+    def targets(f, sig, callee):
+        kind, n = callee or (None, None)
+        if kind == "index" and n in table:
+            return {table[n]}
+        if (kind == "parameter" and f not in called_indirectly and n < params[f]
+                and n not in assigned[f] and handed.get((f, n)) is not None):
+            return {g for g in handed[(f, n)] if sig_of.get(g) == sig}
         return by_signature.get(sig, ())
 
     callers = {}

@@ -1,7 +1,7 @@
 // web/asyncify_only.py on a small module: the functions that can be on the stack at a wait are
 // listed, through direct calls, vtable calls, the callee of invoke_* and std::function; what
-// only a C library calls indirectly, an invoke_* of a quiet function and a merged function
-// handed a quiet one are not.
+// only a C library calls indirectly, an invoke_* of a quiet function, a merged function handed
+// a quiet one and a call of a quiet one through the table are not.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -41,10 +41,13 @@ const module = String.raw`(module
  (func $byn$mgfn-shared$f\28\29 (param $0 i32) (param $1 i32)
   (call_indirect (type $i32_=>_none) (local.get $0) (local.get $1)))
  (func $f\28\29 (param $0 i32) (call $byn$mgfn-shared$f\28\29 (local.get $0) (i32.const 2)))
+ (func $through_table\28int\29 (param $0 i32)
+  (call_indirect (type $i32_=>_none) (local.get $0) (i32.const 2)))
  (func $main (result i32)
   (call $Console::wait_key\28\29 (i32.const 0))
   (call $quiet_call\28int\29 (i32.const 0))
   (call $f\28\29 (i32.const 0))
+  (call $through_table\28int\29 (i32.const 0))
   (i32.const 0))
 )`;
 
