@@ -526,8 +526,12 @@ def web_pages(build_dir, runs, idle):
             and (ROOT / "tests" / "web" / "node_modules").is_dir()):
         return None
     web = build_dir.parent / (build_dir.name + "-web")
+    # The pages as `./lab web` publishes them: with the workbook writer when its Debian sources
+    # are unpacked there.
+    sources = ROOT / "build-web" / "debian-sources"
     subprocess.run(["cmake", "-S", str(ROOT), "-B", str(web), "-DCMAKE_BUILD_TYPE=Release",
-                    f"-DCMAKE_TOOLCHAIN_FILE={ROOT / 'cmake' / 'web-toolchain.cmake'}"],
+                    f"-DCMAKE_TOOLCHAIN_FILE={ROOT / 'cmake' / 'web-toolchain.cmake'}"]
+                   + ([f"-DLAB_DEBIAN_SOURCES={sources}"] if sources.is_dir() else []),
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", str(web), "-j", str(os.cpu_count() or 2)], check=True,
                    stdout=subprocess.DEVNULL)

@@ -33,8 +33,12 @@ for (const p of programs) {
                  'lab.webmanifest', 'sw.js'];
   const sizes = parts.map((f) => gz(path.join(site, f)));
   const total = sizes.reduce((a, b) => a + b, 0);
+  // The workbook writer (libxlsxwriter and zlib) is in the program when the build had their
+  // sources.
+  const workbook = fs.readFileSync(path.join(site, `${p}.wasm`)).includes('xl/workbook.xml');
   row('gzipped size of a page', `${p}: all a first visit fetches`, kb(total), '≤ 150 KB',
-      `wasm ${kb(sizes[4])}, loader ${kb(sizes[3])}, page script ${kb(sizes[1])}`);
+      `wasm ${kb(sizes[4])}, loader ${kb(sizes[3])}, page script ${kb(sizes[1])}; ` +
+      (workbook ? 'with the workbook writer' : 'no workbook writer'));
 }
 for (const p of programs)
   row('gzipped size of a single file', `${p}.html`, kb(gz(path.join(single, `${p}.html`))),

@@ -17,6 +17,7 @@ file(MAKE_DIRECTORY "${lab_web_deps}/include")
 set(lab_web_deps_args
   -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
   -DCMAKE_BUILD_TYPE=Release
+  "-DCMAKE_C_FLAGS_RELEASE=-Oz -DNDEBUG"
   -DCMAKE_INSTALL_PREFIX=${lab_web_deps}
   -DCMAKE_PREFIX_PATH=${lab_web_deps}
   -DCMAKE_FIND_ROOT_PATH=${lab_web_deps})

@@ -1,11 +1,10 @@
 #include "data_table.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <locale>
-#include <sstream>
 
 namespace con {
 namespace {
@@ -86,11 +85,12 @@ std::optional<double> field_number(std::string_view field) {
     if (!digits()) return std::nullopt;
   }
   if (i != field.size()) return std::nullopt;
-  std::istringstream in{std::string(field)};
-  in.imbue(std::locale::classic());
-  double value = 0;
-  in >> value;
-  if (in.fail()) return std::nullopt;
+  // The programs run in the "C" locale, so strtod reads the point as typed numbers are read.
+  const std::string text(field);
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || errno == ERANGE) return std::nullopt;
   return value;
 }
 

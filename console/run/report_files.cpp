@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -61,12 +60,11 @@ std::string write_workbook_into(std::FILE* out, const DataTable& table,
   }
   std::string why = write_workbook(temp, table, about);
   if (why.empty()) {
-    std::ifstream in(temp, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
+    const std::optional<std::string> bytes = read_file(temp);
+    if (!bytes) {
       std::fclose(out);
       why = "cannot read the workbook back";
-    } else if (!write_file(out, bytes)) {
+    } else if (!write_file(out, *bytes)) {
       why = std::strerror(errno ? errno : EIO);
     }
   } else {

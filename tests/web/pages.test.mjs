@@ -80,6 +80,51 @@ describe('web page (Chromium)', () => {
     await page.close();
   });
 
+  // The plots wait for keys in a loop of short waits that cycles the hints: every one of them
+  // and F12's files on a plot go through the page's waits.
+  test('linklab: a link to its plots, "+" and F12 on a plot, then the end', async () => {
+    const download = fs.mkdtempSync(path.join(os.tmpdir(), 'lab-download-'));
+    const page = await openPage(shared.browser, `${shared.server.url}linklab.html?clock=${clock}`);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: download });
+    await idle(page);
+    const keys = '{Enter}tofe{Enter}{Space}{Enter}1{Enter}1{Enter}';
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('tofe');
+    for (const key of ['Enter', 'Space', 'Enter']) await page.keyboard.press(key);
+    for (let i = 0; i < 2; ++i) {
+      await idle(page);
+      await page.keyboard.type('1');
+      await page.keyboard.press('Enter');
+    }
+    await idle(page);
+    await expectScreenOf(page, 'linklab', keys);
+    await page.keyboard.press('x');
+    await page.waitForFunction(() => LabPage.mode === 9);
+    await new Promise((resolve) => setTimeout(resolve, 300));  // the hints cycle
+    await page.keyboard.type('+');
+    await page.keyboard.press('F12');
+    const saved = () => fs.readdirSync(download).filter((n) => /^linklab-.*\.png$/.test(n));
+    for (let i = 0; i < 200 && !saved().length; ++i) await new Promise((r) => setTimeout(r, 50));
+    assert.equal(saved().length, 1, JSON.stringify(fs.readdirSync(download)));
+    assert.match((await status(page)).text, /saved: linklab-/);
+    // The program did not see F12: Enter leaves the step plot for the frequency table.
+    await page.keyboard.press('Enter');
+    await idle(page);
+    await expectScreenOf(page, 'linklab', keys + 'x+{Enter}');
+    await page.keyboard.press('x');
+    await page.waitForFunction(() => LabPage.mode === 9);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    await page.keyboard.press('Enter');
+    await idle(page);
+    await expectScreenOf(page, 'linklab', keys + 'x+{Enter}x{Enter}');
+    await page.keyboard.press('Escape');
+    const end = await waitForEnd(page);
+    assert.equal(end.exitStatus, 0, end.text);
+    assert.deepEqual(page.labErrors, []);
+    await page.close();
+  });
+
   test('detector: the title page and the diode table, Ctrl+C ends with 255', async () => {
     const page = await openPage(shared.browser, `${shared.server.url}detector.html?clock=${clock}`);
     await idle(page);
