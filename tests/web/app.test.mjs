@@ -245,6 +245,17 @@ describe('web app (Chromium)', () => {
     await page.reload({ waitUntil: 'load' });
     await idle(page);
     await answerSection(page);
+    // F12's workbook offline: its module, never fetched by the page yet, comes from the cache.
+    const download = fs.mkdtempSync(path.join(os.tmpdir(), 'lab-download-'));
+    await (await page.createCDPSession()).send('Browser.setDownloadBehavior',
+                                               { behavior: 'allow', downloadPath: download });
+    await page.keyboard.press('F12');
+    const book = () => fs.readdirSync(download).find((n) => n.endsWith('.xlsx'));
+    for (let i = 0; i < 200 && !book(); ++i) await new Promise((r) => setTimeout(r, 50));
+    assert.ok(book(), JSON.stringify(fs.readdirSync(download)));
+    const bytes = fs.readFileSync(path.join(download, book()));
+    assert.equal(bytes.subarray(0, 4).toString('latin1'), 'PK\x03\x04');
+    assert.ok(bytes.includes('xl/workbook.xml'));
     await page.keyboard.type('1');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => LabPage.state === 'ended', { timeout: 20000 });
