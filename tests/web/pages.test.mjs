@@ -11,6 +11,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import {
   browserAndSite, compareCanvas, env, idle, nativeRun, openPage, samePicture, snapshotPicture,
+  zipMembers,
 } from './browser.mjs';
 
 const clock = 36000;
@@ -233,10 +234,16 @@ describe('web page (Chromium)', () => {
     for (const ext of ['.txt', '.csv'])
       assert.deepEqual(fs.readFileSync(path.join(download, of(saved(), ext))),
                        fs.readFileSync(path.join(work, of(mine, ext))), ext);
-    // The workbook: a zip with its sheet (the moment inside it differs from the native one's).
-    const book = fs.readFileSync(path.join(download, of(saved(), '.xlsx')));
-    assert.equal(book.subarray(0, 4).toString('latin1'), 'PK\x03\x04');
-    assert.ok(book.includes('xl/workbook.xml') && book.includes('xl/worksheets/sheet1.xml'));
+    // The workbook, made by the page's module from the program's table: the native one but for
+    // the moment it was saved.
+    const book = zipMembers(fs.readFileSync(path.join(download, of(saved(), '.xlsx'))));
+    const nativeBook = zipMembers(fs.readFileSync(path.join(work, of(mine, '.xlsx'))));
+    assert.deepEqual(Object.keys(book).sort(), Object.keys(nativeBook).sort());
+    assert.ok('xl/workbook.xml' in book && 'xl/worksheets/sheet1.xml' in book);
+    const moment = /\d{4}-\d\d-\d\d[T ]\d\d:\d\d:\d\dZ?/g;
+    for (const name of Object.keys(book))
+      assert.equal(book[name].toString('utf8').replace(moment, 'MOMENT'),
+                   nativeBook[name].toString('utf8').replace(moment, 'MOMENT'), name);
     assert.deepEqual((await workbookFetches(page)).sort(), ['workbook.js', 'workbook.wasm']);
     const pixels = await samePicture(page, fs.readFileSync(path.join(download, of(saved(), '.png'))),
                                      fs.readFileSync(path.join(work, of(mine, '.png'))));
