@@ -29,7 +29,6 @@ class Reader {
  public:
   explicit Reader(std::string_view text) : rest_(text) {}
 
-  bool ok() const { return ok_; }
   bool done() const { return ok_ && rest_.empty(); }
 
   std::string field() {
