@@ -28,21 +28,28 @@ const gz = (file) => zlib.gzipSync(fs.readFileSync(file), { level: 9 }).length;
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KB`;
 for (const p of programs) {
   // Everything a first visit fetches: the page, its script and style, the program, the icon,
-  // the manifest and the service worker.
+  // the manifest and the service worker (not what the worker caches behind it: the other
+  // programs and the workbook module).
   const parts = [`${p}.html`, 'lab.js', 'lab.css', `${p}.js`, `${p}.wasm`, 'lab-suite.svg',
                  'lab.webmanifest', 'sw.js'];
   const sizes = parts.map((f) => gz(path.join(site, f)));
   const total = sizes.reduce((a, b) => a + b, 0);
-  // The workbook writer (libxlsxwriter and zlib) is in the program when the build had their
-  // sources.
-  const workbook = fs.readFileSync(path.join(site, `${p}.wasm`)).includes('xl/workbook.xml');
   row('gzipped size of a page', `${p}: all a first visit fetches`, kb(total), '≤ 150 KB',
-      `wasm ${kb(sizes[4])}, loader ${kb(sizes[3])}, page script ${kb(sizes[1])}; ` +
-      (workbook ? 'with the workbook writer' : 'no workbook writer'));
+      `wasm ${kb(sizes[4])}, loader ${kb(sizes[3])}, page script ${kb(sizes[1])}`);
+}
+// The workbook writer (libxlsxwriter and zlib), fetched when F12 first saves a workbook; there
+// when the build had their sources.
+if (fs.existsSync(path.join(site, 'workbook.wasm'))) {
+  const sizes = ['workbook.js', 'workbook.wasm'].map((f) => gz(path.join(site, f)));
+  row('gzipped size of a page', 'the workbook module: at the first F12 with numbers',
+      kb(sizes[0] + sizes[1]), '', `wasm ${kb(sizes[1])}, loader ${kb(sizes[0])}`);
+} else {
+  row('gzipped size of a page', 'the workbook module: at the first F12 with numbers', 'none', '',
+      'built without the workbook writer');
 }
 for (const p of programs)
   row('gzipped size of a single file', `${p}.html`, kb(gz(path.join(single, `${p}.html`))),
-      '≤ 160 KB', 'the program gzipped inside, as base64');
+      '≤ 160 KB', 'the program gzipped inside, as base64; F12 saves no workbook');
 
 // ---- load to first screen ------------------------------------------------------------------
 const browser = await launch();

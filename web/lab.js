@@ -466,6 +466,78 @@ var LabPage = (function () {
     } catch (e) {
       return;
     }
+    if (!workbookTable(name, bytes)) {
+      download(name, bytes);
+    } else if (typeof labProgram === 'string') {
+      workbookLeftOut = true;  // a single file has no workbook module to fetch
+    } else {
+      makeWorkbook(bytes).then((book) => download(name, book),
+                               (e) => { console.warn(e); notify(WORKBOOK_FAILED, noticeMs); });
+    }
+  }
+
+  // The page's program saves F12's workbook in a text form of its own (it begins with this
+  // line); the workbook module, fetched once when first needed, makes the .xlsx of it.
+  const WORKBOOK_TABLE = 'lab-workbook-table 1\n';
+  const WORKBOOK_FAILED = 'Таблица .xlsx не сделана: остальные файлы сохранены. — ' +
+                          'The .xlsx workbook could not be made: the other files are saved.';
+  const NO_WORKBOOK = 'таблицу .xlsx делают только страницы сайта. — ' +
+                      'only the site\'s pages make the .xlsx workbook.';
+  let workbookFactory = null, workbookLeftOut = false, workbookExplained = false, noticeMs = 5000;
+  function workbookTable(name, bytes) {
+    if (!name.endsWith('.xlsx') || bytes.length < WORKBOOK_TABLE.length) return false;
+    for (let i = 0; i < WORKBOOK_TABLE.length; ++i)
+      if (bytes[i] !== WORKBOOK_TABLE.charCodeAt(i)) return false;
+    return true;
+  }
+  function workbookModule() {
+    if (!workbookFactory) {
+      workbookFactory = new Promise((resolve, reject) => {
+        const tag = document.createElement('script');
+        tag.src = 'workbook.js';
+        tag.onload = () => (typeof lab_workbook === 'function' ? resolve(lab_workbook)
+                                                               : reject(new Error('workbook.js')));
+        tag.onerror = () => { tag.remove(); reject(new Error('workbook.js did not load')); };
+        document.head.appendChild(tag);
+      });
+      // A module that did not come is fetched again at the next workbook.
+      workbookFactory.catch(() => { workbookFactory = null; });
+    }
+    return workbookFactory;
+  }
+  // An instance for each workbook: its run ends with its main.
+  function makeWorkbook(table) {
+    let status = null;
+    return workbookModule()
+      .then((factory) => factory({ noInitialRun: true, onExit: (code) => { status = code; },
+                                   print: (t) => console.log(t), printErr: (t) => console.warn(t) }))
+      .then((instance) => {
+        instance.FS.writeFile('/table', table);
+        try {
+          const returned = instance.callMain(['/table', '/workbook.xlsx']);
+          if (status === null) status = returned;
+        } catch (e) {
+          if (!e || e.name !== 'ExitStatus') throw e;
+          status = e.status;
+        }
+        if (status) throw new Error('the workbook module ended with ' + status);
+        return instance.FS.readFile('/workbook.xlsx');
+      });
+  }
+
+  // F12's notice; in a single file, without the workbook it left out.
+  function reportNotice(text, ms) {
+    noticeMs = ms;
+    if (workbookLeftOut) {
+      workbookLeftOut = false;
+      text = text.replace(' .xlsx', '');
+      if (!workbookExplained) text += ' — ' + NO_WORKBOOK;
+      workbookExplained = true;
+    }
+    notify(text, ms);
+  }
+
+  function download(name, bytes) {
     const type = TYPES[name.split('.').pop()] || 'application/octet-stream';
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([bytes], { type }));
@@ -531,7 +603,7 @@ var LabPage = (function () {
         },
         sleep: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
         play: (notes) => speaker.play(notes),
-        notify: mine((text, ms) => notify(text, ms)),
+        notify: mine((text, ms) => reportNotice(text, ms)),
         offer: mine((name) => offerFile(name)),
       },
     };

@@ -221,6 +221,30 @@ describe('web app (Chromium)', () => {
     await broken.close();
   });
 
+  test('a workbook module that does not come: F12 says so and offers the other files', async () => {
+    const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'lab-site-'));
+    fs.cpSync(env.site, copy, { recursive: true });
+    fs.rmSync(path.join(copy, 'workbook.wasm'));
+    const broken = await serve(copy);
+    const page = await openPage(shared.browser, `${broken.url}profile.html`, { wholeFactor: false });
+    const download = fs.mkdtempSync(path.join(os.tmpdir(), 'lab-download-'));
+    await (await page.createCDPSession()).send('Browser.setDownloadBehavior',
+                                               { behavior: 'allow', downloadPath: download });
+    await idle(page);
+    await answerSection(page);
+    await page.keyboard.press('F12');
+    const failed = /^Таблица \.xlsx не сделана: остальные файлы сохранены\. — The \.xlsx workbook could not be made/;
+    await page.waitForFunction((re) => new RegExp(re).test(document.getElementById('status').textContent),
+                               { timeout: 20000 }, failed.source);
+    const saved = () => fs.readdirSync(download).filter((n) => !n.endsWith('.crdownload'));
+    for (let i = 0; i < 200 && saved().length < 3; ++i) await new Promise((r) => setTimeout(r, 50));
+    assert.deepEqual(saved().map((n) => path.extname(n)).sort(), ['.csv', '.png', '.txt']);
+    // The run goes on.
+    assert.equal((await state(page)).state, 'running');
+    await page.close();
+    await broken.close();
+  });
+
   test('offline after the first visit, and a new build replaces the cache', async () => {
     const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'lab-site-'));
     fs.cpSync(env.site, copy, { recursive: true });
@@ -245,6 +269,17 @@ describe('web app (Chromium)', () => {
     await page.reload({ waitUntil: 'load' });
     await idle(page);
     await answerSection(page);
+    // F12's workbook offline: its module, never fetched by the page yet, comes from the cache.
+    const download = fs.mkdtempSync(path.join(os.tmpdir(), 'lab-download-'));
+    await (await page.createCDPSession()).send('Browser.setDownloadBehavior',
+                                               { behavior: 'allow', downloadPath: download });
+    await page.keyboard.press('F12');
+    const book = () => fs.readdirSync(download).find((n) => n.endsWith('.xlsx'));
+    for (let i = 0; i < 200 && !book(); ++i) await new Promise((r) => setTimeout(r, 50));
+    assert.ok(book(), JSON.stringify(fs.readdirSync(download)));
+    const bytes = fs.readFileSync(path.join(download, book()));
+    assert.equal(bytes.subarray(0, 4).toString('latin1'), 'PK\x03\x04');
+    assert.ok(bytes.includes('xl/workbook.xml'));
     await page.keyboard.type('1');
     await page.keyboard.press('Enter');
     await page.waitForFunction(() => LabPage.state === 'ended', { timeout: 20000 });

@@ -6,6 +6,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before } from 'node:test';
+import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
 
 export const env = {
@@ -199,4 +200,18 @@ export async function compareCanvas(page, referencePng) {
       }
     return { differ, first, factor: f };
   }, shot.toString('base64'), referencePng.toString('base64'));
+}
+
+// The members of a zip file (a workbook) by name, inflated, as its local headers give them.
+export function zipMembers(bytes) {
+  const members = {};
+  for (let at = 0; at + 30 <= bytes.length && bytes.readUInt32LE(at) === 0x04034b50;) {
+    const method = bytes.readUInt16LE(at + 8), size = bytes.readUInt32LE(at + 18);
+    const from = at + 30 + bytes.readUInt16LE(at + 26) + bytes.readUInt16LE(at + 28);
+    const name = bytes.subarray(at + 30, at + 30 + bytes.readUInt16LE(at + 26)).toString('utf8');
+    const data = bytes.subarray(from, from + size);
+    members[name] = method === 8 ? zlib.inflateRawSync(data) : data;
+    at = from + size;
+  }
+  return members;
 }

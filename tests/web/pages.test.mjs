@@ -1,8 +1,9 @@
 // The three programs' pages in headless Chromium (front end: web page): keys typed through the
 // page reach the program, the canvas equals the headless picture of the same wait scaled by the
 // page's factor, tunes reach WebAudio, the end of a run and its status are shown (an error stop
-// with its explaining line), profile's results come as a download, F12's files too, and the
-// single-file pages work from file://.
+// with its explaining line), profile's results come as a download, F12's files too (the workbook
+// made by a module fetched only then), and the single-file pages work from file:// (F12 there
+// without the workbook).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -10,6 +11,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import {
   browserAndSite, compareCanvas, env, idle, nativeRun, openPage, samePicture, snapshotPicture,
+  zipMembers,
 } from './browser.mjs';
 
 const clock = 36000;
@@ -157,9 +159,9 @@ describe('web page (Chromium)', () => {
 
   // profile's page with downloads into a folder of the test, one section answered: at the
   // continue question. The keys of those answers come back for the native runs.
-  async function profileSection() {
+  async function profileSection(url = `${shared.server.url}profile.html`) {
     const download = fs.mkdtempSync(path.join(os.tmpdir(), 'lab-download-'));
-    const page = await openPage(shared.browser, `${shared.server.url}profile.html`);
+    const page = await openPage(shared.browser, url);
     const cdp = await page.createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: download });
     await idle(page);
@@ -206,8 +208,14 @@ describe('web page (Chromium)', () => {
     await page.close();
   });
 
+  // What the page fetched so far of the workbook module.
+  const workbookFetches = (page) => page.evaluate(() => performance.getEntriesByType('resource')
+    .map((e) => new URL(e.name).pathname.split('/').pop()).filter((n) => n.startsWith('workbook.')));
+
   test('profile: F12 saves the screen and the sections as downloads, the run goes on', async () => {
     const { page, download, keys } = await profileSection();
+    // The workbook module comes only when F12 first needs it.
+    assert.deepEqual(await workbookFetches(page), []);
     await page.keyboard.press('F12');
     const saved = () => fs.readdirSync(download).filter((n) => /^profile-\d{8}-\d{6}-\d{2,}-sections\.(png|txt|csv|xlsx)$/.test(n));
     for (let i = 0; i < 200 && saved().length < 4; ++i) await new Promise((r) => setTimeout(r, 50));
@@ -226,10 +234,17 @@ describe('web page (Chromium)', () => {
     for (const ext of ['.txt', '.csv'])
       assert.deepEqual(fs.readFileSync(path.join(download, of(saved(), ext))),
                        fs.readFileSync(path.join(work, of(mine, ext))), ext);
-    // The workbook: a zip with its sheet (the moment inside it differs from the native one's).
-    const book = fs.readFileSync(path.join(download, of(saved(), '.xlsx')));
-    assert.equal(book.subarray(0, 4).toString('latin1'), 'PK\x03\x04');
-    assert.ok(book.includes('xl/worksheets/sheet1.xml'));
+    // The workbook, made by the page's module from the program's table: the native one but for
+    // the moment it was saved.
+    const book = zipMembers(fs.readFileSync(path.join(download, of(saved(), '.xlsx'))));
+    const nativeBook = zipMembers(fs.readFileSync(path.join(work, of(mine, '.xlsx'))));
+    assert.deepEqual(Object.keys(book).sort(), Object.keys(nativeBook).sort());
+    assert.ok('xl/workbook.xml' in book && 'xl/worksheets/sheet1.xml' in book);
+    const moment = /\d{4}-\d\d-\d\d[T ]\d\d:\d\d:\d\dZ?/g;
+    for (const name of Object.keys(book))
+      assert.equal(book[name].toString('utf8').replace(moment, 'MOMENT'),
+                   nativeBook[name].toString('utf8').replace(moment, 'MOMENT'), name);
+    assert.deepEqual((await workbookFetches(page)).sort(), ['workbook.js', 'workbook.wasm']);
     const pixels = await samePicture(page, fs.readFileSync(path.join(download, of(saved(), '.png'))),
                                      fs.readFileSync(path.join(work, of(mine, '.png'))));
     assert.deepEqual(pixels, { width: 1280, height: 960, same: true });
@@ -238,6 +253,23 @@ describe('web page (Chromium)', () => {
     await page.keyboard.press('Enter');
     const end = await waitForEnd(page);
     assert.equal(end.exitStatus, 0);
+    assert.deepEqual(page.labErrors, []);
+    await page.close();
+  });
+
+  test('profile: a single file\'s F12 offers no workbook and says once why', async () => {
+    const { page, download } = await profileSection(`file://${path.join(env.single, 'profile.html')}?clock=${clock}`);
+    const saved = () => fs.readdirSync(download).filter((n) => n.startsWith('profile-'));
+    const notice = () => page.$eval('#status', (s) => s.textContent);
+    await page.keyboard.press('F12');
+    for (let i = 0; i < 200 && saved().length < 3; ++i) await new Promise((r) => setTimeout(r, 50));
+    assert.match(await notice(), /saved: profile-\S+-sections\.png \.txt \.csv — таблицу \.xlsx делают только страницы сайта\. — only the site's pages make the \.xlsx workbook\.$/);
+    await page.keyboard.press('F12');
+    for (let i = 0; i < 200 && saved().length < 6; ++i) await new Promise((r) => setTimeout(r, 50));
+    assert.match(await notice(), /saved: profile-\S+-sections\.png \.txt \.csv$/);
+    await new Promise((r) => setTimeout(r, 500));
+    assert.deepEqual(saved().map((n) => path.extname(n)).sort(),
+                     ['.csv', '.csv', '.png', '.png', '.txt', '.txt'], JSON.stringify(saved()));
     assert.deepEqual(page.labErrors, []);
     await page.close();
   });
