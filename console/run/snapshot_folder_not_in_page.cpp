@@ -1,4 +1,6 @@
-// The web page's stand-in for the folder of --snapshots: a page writes no snapshots.
+// The web page's stand-in for the folder of --snapshots and the snapshots written in it: a page
+// writes no snapshots.
+#include "recording_device.h"
 #include "snapshot_folder.h"
 
 namespace con {
@@ -10,5 +12,10 @@ SnapshotFolder::SnapshotFolder(std::filesystem::path dir) : dir_(std::move(dir))
 void SnapshotFolder::remove_former_snapshots() {}
 
 std::optional<std::filesystem::path> SnapshotFolder::next() { return std::nullopt; }
+
+// Never reached: a page's run has no snapshot folder.
+void RecordingDevice::take_snapshot(const Screen&) {}
+
+void RecordingDevice::note_failure(const std::string&, int) {}
 
 }  // namespace con
