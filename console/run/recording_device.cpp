@@ -4,9 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/utf8_path.h"
-#include "snapshot_files.h"
-
 namespace con {
 
 RecordingDevice::RecordingDevice(std::unique_ptr<Device> inner,
@@ -76,31 +73,6 @@ std::string RecordingDevice::close_inner() {
               std::strerror(errno ? errno : EIO);
   transcript_.reset();
   return failure;
-}
-
-void RecordingDevice::take_snapshot(const Screen& screen) {
-  waiting_.reset();
-  last_snapshot_ = screen;
-  last_time_ = Clock::now();
-  const auto base = folder_->next();
-  if (!base) {
-    if (snapshot_failure_.empty())
-      snapshot_failure_ = "the snapshots stopped at " + std::to_string(SnapshotFolder::most) +
-                          ", the most a run writes";
-    return;
-  }
-  // File names as UTF-8 text, which a folder of any name keeps on every system.
-  const std::string stem = utf8_from_path(*base);
-  const std::string txt = stem + ".txt", attr = stem + ".attr", png = stem + ".png";
-  if (!write_file(path_from_utf8(txt), screen_text(screen))) note_failure(txt, errno);
-  if (!write_file(path_from_utf8(attr), screen_attributes(screen))) note_failure(attr, errno);
-  if (screen.graphics() && !write_png(path_from_utf8(png), screen)) note_failure(png, errno);
-}
-
-void RecordingDevice::note_failure(const std::string& file, int error) {
-  if (snapshot_failure_.empty())
-    snapshot_failure_ = "cannot write the snapshot " + file + ": " + std::strerror(error) +
-                        "; snapshots are missing";
 }
 
 }  // namespace con

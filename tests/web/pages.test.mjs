@@ -144,6 +144,37 @@ describe('web page (Chromium)', () => {
     await page.close();
   });
 
+  test('linklab: the options a page does not have end the run with a usage error', async () => {
+    const page = await openPage(shared.browser, `${shared.server.url}linklab.html?clock=${clock}`);
+    await idle(page);
+    // The page's program started again with a command line of its own, as a page's script could.
+    const run = (args) => page.evaluate((args) => new Promise((resolve) => {
+      const messages = [];
+      lab_linklab({
+        arguments: args,
+        print: () => {},
+        printErr: (text) => messages.push(text),
+        onExit: (status) => resolve({ status, messages }),
+        onAbort: (what) => resolve({ status: 134, messages: [...messages, String(what)] }),
+        lab: { start() {}, show() {}, nextKey: () => new Promise(() => {}), sleep: () => null,
+               play() {}, notify() {}, offer() {} },
+      });
+    }), args);
+    const cases = [
+      [['--help'], /the web page has no --help/],
+      [['--version'], /the web page has no --version/],
+      [['--display=none', '--keys=x'], /the web page has no headless front end/],
+      [['--snapshots=shots'], /the web page writes no snapshots/],
+    ];
+    for (const [args, message] of cases) {
+      const end = await run(args);
+      assert.equal(end.status, 2, `${args}: ${JSON.stringify(end)}`);
+      assert.match(end.messages.join('\n'), message, `${args}`);
+    }
+    assert.deepEqual(page.labErrors, []);
+    await page.close();
+  });
+
   test('profile: an error stop ends with its number and the line that explains it', async () => {
     const page = await openPage(shared.browser, `${shared.server.url}profile.html`);
     await idle(page);
