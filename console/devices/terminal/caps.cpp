@@ -136,7 +136,6 @@ std::optional<TerminalCaps> read_terminal_caps(int fd, const char* term) {
   TerminalCaps caps;
   int status = 0;
   if (term == nullptr) term = std::getenv("TERM");
-  caps.has_title = !(term && std::string_view(term).rfind("linux", 0) == 0);
   if (setupterm(term, fd, &status) != OK) {
     ansi_caps(caps);  // no entry
     return caps;

@@ -34,7 +34,6 @@ struct TerminalCaps {
   // The cursor moves to every cell of 25 rows by 80 columns, by 0-based row * 80 + column.
   std::vector<std::string> moves;
   std::string move_format;  // terminfo cup, for a move outside 80 x 25; empty: the ANSI form
-  bool has_title = true;    // the window's title can be set (not the Linux console)
 };
 
 // The capabilities of the terminal named by `term` (no value: $TERM) on `fd`; the common ANSI

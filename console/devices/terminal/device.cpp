@@ -535,7 +535,8 @@ class TerminalDevice final : public WaitingDevice {
   TextPicture picture_;
   bool have_picture_ = false;
   // The notice in the title, or else on the screen (`screen_notice_` while it shows there).
-  bool notice_in_title_ = caps_.has_title && !in_gnu_screen() && con::notice_in_title(std::getenv);
+  // (The table leaves out the Linux console, which has no title, and GNU screen, which mangles it.)
+  bool notice_in_title_ = con::notice_in_title(std::getenv);
   std::optional<std::string> screen_notice_;
   TextPicture noticed_picture_;
   std::vector<std::uint8_t> noticed_image_;
