@@ -18,8 +18,10 @@ std::string Xserver::start(const std::string& screen) {
   if (pid_ == 0) {
     const int fd = dup(fds[1]);  // without close-on-exec
     const std::string number = std::to_string(fd);
+    // -noreset: by default the server resets when its last client leaves (each xdotool call
+    // between two programs), and a program connecting meanwhile finds no display.
     execl(xvfb.c_str(), "Xvfb", "-displayfd", number.c_str(), "-screen", "0", screen.c_str(),
-          "-nolisten", "tcp", static_cast<char*>(nullptr));
+          "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);

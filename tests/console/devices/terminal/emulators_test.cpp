@@ -21,6 +21,7 @@
 #include "support/image.h"
 #include "support/process.h"
 #include "support/requirements.h"
+#include "support/xserver.h"
 
 namespace {
 
@@ -77,19 +78,9 @@ double differing_blocks(const e2e::Image& shot, const e2e::Image& want) {
 class TerminalEmulators : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const std::string xvfb = e2e::find_program("Xvfb");
-    if (xvfb.empty()) return;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    server_ = new Child({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "2400x1600x24",
-                         "-nolisten", "tcp"},
-                        {}, {}, fds[1]);
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
+    if (e2e::find_program("Xvfb").empty()) return;
+    server_ = new e2e::Xserver;
+    if (server_->start("2400x1600x24").empty()) display_ = server_->display();
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -203,7 +194,7 @@ class TerminalEmulators : public testing::Test {
     last_fit_ = fit;
   }
 
-  static inline Child* server_ = nullptr;
+  static inline e2e::Xserver* server_ = nullptr;
   static inline std::string display_;
   fs::path dir_;
   std::vector<std::uint8_t> schematic_;
